@@ -20,9 +20,10 @@ JsonSyntaxError::JsonSyntaxError(const std::string& file, int line, int column,
       column(column) {}
 
 int JsonDoc::line_of(const std::string& pointer) const {
+  const auto& table = lines();
   std::string key = pointer;
   while (true) {
-    if (auto it = lines.find(key); it != lines.end()) return it->second;
+    if (auto it = table.find(key); it != table.end()) return it->second;
     if (key.empty()) return 1;
     std::size_t slash = key.rfind('/');
     key.resize(slash == std::string::npos ? 0 : slash);
@@ -39,9 +40,11 @@ constexpr int kMaxDepth = 512;
 
 class Parser {
  public:
-  Parser(std::string_view text, const std::string& file, JsonDoc& doc)
-      : text_(text), file_(file), doc_(doc) {
-    doc_.lines.reserve(count_values_at_most(text));
+  // With `lines`, every value's line is recorded there as well.
+  Parser(std::string_view text, const std::string& file, json& root,
+         std::unordered_map<std::string, int>* lines)
+      : text_(text), file_(file), root_(root), lines_(lines) {
+    if (lines_) lines_->reserve(count_values_at_most(text));
     pointer_.reserve(256);
   }
 
@@ -53,7 +56,7 @@ class Parser {
     }
     skip_space();
     if (at_end()) fail("expected a value, found end of input");
-    parse_value(doc_.root, 0);
+    parse_value(root_, 0);
     skip_space();
     if (!at_end()) fail("unexpected " + describe(peek()) + " after the root value");
   }
@@ -141,7 +144,9 @@ class Parser {
     }
   }
 
-  void record() { doc_.lines.emplace(pointer_, line_); }
+  void record() {
+    if (lines_) lines_->emplace(pointer_, line_);
+  }
 
   void parse_value(json& out, int depth) {
     record();
@@ -514,7 +519,8 @@ class Parser {
 
   std::string_view text_;
   const std::string& file_;
-  JsonDoc& doc_;
+  json& root_;
+  std::unordered_map<std::string, int>* lines_;
   std::size_t pos_ = 0;
   int line_ = 1;
   std::size_t line_start_ = 0;  // offset of the first byte of the current line
@@ -523,10 +529,22 @@ class Parser {
 
 }  // namespace
 
+const std::unordered_map<std::string, int>& JsonDoc::lines() const {
+  if (!lines_) {
+    lines_ = std::make_shared<std::unordered_map<std::string, int>>();
+    if (text) {
+      json again;
+      Parser(*text, file, again, lines_.get()).run();  // parsed once already, so it cannot fail
+    }
+  }
+  return *lines_;
+}
+
 JsonDoc parse_json_doc(std::string_view text, const std::string& file) {
   JsonDoc doc;
   doc.file = file;
-  Parser(text, doc.file, doc).run();
+  doc.text = std::make_shared<const std::string>(text);
+  Parser(text, doc.file, doc.root, nullptr).run();
   return doc;
 }
 

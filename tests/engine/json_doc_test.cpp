@@ -147,14 +147,14 @@ TEST(JsonDoc, RecordsTheStartLineOfEveryValue) {
   };
   for (const auto& [pointer, line] : expected) {
     SCOPED_TRACE(pointer);
-    auto it = doc.lines.find(pointer);
-    ASSERT_NE(it, doc.lines.end());
+    auto it = doc.lines().find(pointer);
+    ASSERT_NE(it, doc.lines().end());
     EXPECT_EQ(it->second, line);
   }
   // Every value is recorded, nothing else is, and every key is a pointer that
   // nlohmann itself resolves in the parsed tree.
-  EXPECT_EQ(doc.lines.size(), expected.size());
-  for (const auto& [pointer, line] : doc.lines) {
+  EXPECT_EQ(doc.lines().size(), expected.size());
+  for (const auto& [pointer, line] : doc.lines()) {
     EXPECT_TRUE(doc.root.contains(json::json_pointer(pointer))) << pointer;
   }
   EXPECT_EQ(doc.file, "scene.json");
@@ -168,8 +168,8 @@ TEST(JsonDoc, KeysAreEscapedInPointers) {
   };
   for (const auto& [pointer, line] : expected) {
     SCOPED_TRACE(pointer);
-    ASSERT_EQ(doc.lines.count(pointer), 1u);
-    EXPECT_EQ(doc.lines.at(pointer), line);
+    ASSERT_EQ(doc.lines().count(pointer), 1u);
+    EXPECT_EQ(doc.lines().at(pointer), line);
     EXPECT_TRUE(doc.root.contains(json::json_pointer(pointer)));
   }
   EXPECT_EQ(doc.root[json::json_pointer("/a~1b/c~0d")], 1);
