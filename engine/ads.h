@@ -1,0 +1,38 @@
+// The advertising service: interstitial and rewarded video requests, a ready
+// flag and the reward callback. The game never waits for an ad; headless,
+// requests are counted and a reward is granted on command.
+#pragma once
+
+#include <functional>
+
+namespace engine {
+
+class AdService {
+ public:
+  // Counted whether or not an ad is ready; shown only when ready.
+  void show_interstitial();
+  void show_rewarded();
+
+  bool ready() const { return ready_; }
+  void set_ready(bool ready) { ready_ = ready; }
+
+  // Called when the player has watched a rewarded video to its end.
+  void set_reward_callback(std::function<void()> callback) { on_reward_ = std::move(callback); }
+  // The network (or the console) reports a finished rewarded video.
+  void grant_reward();
+
+  int interstitial_requests() const { return interstitial_requests_; }
+  int rewarded_requests() const { return rewarded_requests_; }
+  int interstitials_shown() const { return interstitials_shown_; }
+  int rewarded_shown() const { return rewarded_shown_; }
+
+ private:
+  bool ready_ = true;
+  std::function<void()> on_reward_;
+  int interstitial_requests_ = 0;
+  int rewarded_requests_ = 0;
+  int interstitials_shown_ = 0;
+  int rewarded_shown_ = 0;
+};
+
+}  // namespace engine

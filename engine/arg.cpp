@@ -1,0 +1,78 @@
+// Handler arguments and their conversions.
+#include "engine/arg.h"
+
+#include "engine/errors.h"
+#include "engine/object.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace engine {
+
+Arg Arg::of(const Object& object) {
+  Arg a;
+  a.kind = Kind::Object;
+  a.object = object.handle();
+  return a;
+}
+
+Arg Arg::from_json(const nlohmann::json& v) {
+  if (v.is_null()) return none();
+  if (v.is_boolean()) return of(v.get<bool>());
+  if (v.is_number_integer()) {
+    Arg a = of(0);
+    a.i = v.get<std::int64_t>();
+    a.f = static_cast<double>(a.i);
+    return a;
+  }
+  if (v.is_number()) return of(v.get<double>());
+  if (v.is_string()) return of(v.get<std::string>());
+  throw ValueError("an argument must be a number, a bool or a string");
+}
+
+nlohmann::json Arg::to_json() const {
+  switch (kind) {
+    case Kind::None: return nullptr;
+    case Kind::Int: return i;
+    case Kind::Float: return f;
+    case Kind::Bool: return i != 0;
+    case Kind::String: return s;
+    case Kind::Object: {
+      auto* o = static_cast<Object*>(Slots::get(object));
+      return o ? nlohmann::json(o->path()) : nlohmann::json(nullptr);
+    }
+  }
+  return nullptr;
+}
+
+int Arg::as_int() const {
+  if (kind == Kind::Int) return static_cast<int>(i);
+  if (kind == Kind::Float && std::floor(f) == f) return static_cast<int>(f);
+  throw ArgumentError("this operation takes an integer argument");
+}
+
+float Arg::as_float() const {
+  if (kind == Kind::Int || kind == Kind::Float) return static_cast<float>(f);
+  throw ArgumentError("this operation takes a number argument");
+}
+
+bool Arg::as_bool() const {
+  if (kind == Kind::Bool || kind == Kind::Int) return i != 0;
+  throw ArgumentError("this operation takes a bool argument");
+}
+
+const std::string& Arg::as_string() const {
+  if (kind == Kind::String) return s;
+  throw ArgumentError("this operation takes a string argument");
+}
+
+Object* Arg::as_object() const {
+  if (kind == Kind::None) return nullptr;
+  if (kind != Kind::Object) throw ArgumentError("this operation takes an object argument");
+  auto* o = static_cast<Object*>(Slots::get(object));
+  if (!o) throw MissingReference("destroyed object argument");
+  return o;
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+// The immediate GUI pass: components add full-screen pictures, coloured
+// rectangles and labels to a draw list; the view draws it over the scene and
+// its UI, and headless tests read it.
+#pragma once
+
+#include "engine/color.h"
+#include "engine/ui_rect.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct GuiItem {
+  enum class Kind { Texture, Label };
+  Kind kind = Kind::Texture;
+  ScreenRect rect;
+  std::string texture;  // a picture name from content; "" for a plain colour
+  std::string text;
+  Color color;
+  int depth = 0;  // lower depths are drawn over higher ones
+  int order = 0;  // submission order, for equal depths
+};
+
+class GuiPass {
+ public:
+  // The drawing state a component sets before it draws; reset to white and
+  // depth 0 before each component's gui hook.
+  Color color;
+  int depth = 0;
+
+  float screen_width() const { return width_; }
+  float screen_height() const { return height_; }
+  double delta() const { return delta_; }  // game time of this frame
+
+  void draw_texture(const ScreenRect& rect, const std::string& texture);
+  void label(const ScreenRect& rect, const std::string& text);
+
+  const std::vector<GuiItem>& items() const { return items_; }
+  // Back to front: highest depth first, then submission order.
+  std::vector<GuiItem> sorted_items() const;
+
+  void begin(float width, float height, double delta);
+  void reset_state() {
+    color = Color{};
+    depth = 0;
+  }
+
+ private:
+  std::vector<GuiItem> items_;
+  float width_ = UiRect::kReferenceWidth;
+  float height_ = UiRect::kReferenceHeight;
+  double delta_ = 0.0;
+};
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+// Applies queued input events once per frame.
+#include "engine/input.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace engine {
+
+std::string Input::normalise(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+void Input::feed_key(std::string_view name, bool down) {
+  queue_.push_back({down ? Event::KeyDown : Event::KeyUp, normalise(name)});
+}
+
+void Input::feed_key_tap(std::string_view name) {
+  feed_key(name, true);
+  feed_key(name, false);
+}
+
+void Input::feed_touch_begin(int finger, glm::vec2 position) {
+  queue_.push_back({Event::TouchBegin, {}, finger, position});
+}
+void Input::feed_touch_move(int finger, glm::vec2 position) {
+  queue_.push_back({Event::TouchMove, {}, finger, position});
+}
+void Input::feed_touch_end(int finger) { queue_.push_back({Event::TouchEnd, {}, finger}); }
+
+bool Input::key(std::string_view name) const { return held_.count(normalise(name)) > 0; }
+bool Input::key_down(std::string_view name) const { return went_down_.count(normalise(name)) > 0; }
+bool Input::key_up(std::string_view name) const { return went_up_.count(normalise(name)) > 0; }
+
+const Touch* Input::touch(int finger) const {
+  for (const Touch& t : touches_)
+    if (t.finger == finger) return &t;
+  return nullptr;
+}
+
+void Input::begin_frame() {
+  went_down_.clear();
+  went_up_.clear();
+  // Ended touches were seen for one frame; the rest start the frame still.
+  std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
+  for (Touch& t : touches_) {
+    t.phase = TouchPhase::Stationary;
+    t.delta = glm::vec2(0.0f);
+  }
+
+  std::set<std::string> keys_changed;
+  std::set<int> fingers_begun_or_ended;
+  while (!queue_.empty()) {
+    Event& e = queue_.front();
+    if (e.kind == Event::KeyDown || e.kind == Event::KeyUp) {
+      if (keys_changed.count(e.key)) break;  // second change of one key waits a frame
+      keys_changed.insert(e.key);
+      if (e.kind == Event::KeyDown) {
+        if (held_.insert(e.key).second) went_down_.insert(e.key);
+      } else if (held_.erase(e.key)) {
+        went_up_.insert(e.key);
+      }
+    } else {
+      auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.finger == e.finger; });
+      if (e.kind == Event::TouchBegin) {
+        if (it != touches_.end() || fingers_begun_or_ended.count(e.finger)) break;
+        touches_.push_back({e.finger, TouchPhase::Began, e.position, glm::vec2(0.0f)});
+        fingers_begun_or_ended.insert(e.finger);
+      } else if (e.kind == Event::TouchMove) {
+        if (it != touches_.end()) {
+          if (it->phase == TouchPhase::Stationary) it->phase = TouchPhase::Moved;
+          it->delta += e.position - it->position;
+          it->position = e.position;
+        }
+      } else {
+        if (it == touches_.end()) {
+          queue_.pop_front();
+          continue;
+        }
+        if (fingers_begun_or_ended.count(e.finger)) break;  // began this frame: ends next frame
+        it->phase = TouchPhase::Ended;
+        fingers_begun_or_ended.insert(e.finger);
+      }
+    }
+    queue_.pop_front();
+  }
+}
+
+void Input::clear() {
+  queue_.clear();
+  held_.clear();
+  went_down_.clear();
+  went_up_.clear();
+  touches_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+// A scene: the tree of objects that is on screen. It owns its objects, their
+// components and its systems (physics); Engine drives its phases.
+#pragma once
+
+#include "engine/handle.h"
+#include "engine/object.h"
+#include "engine/refs.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class CloneMap;
+class Component;
+class Engine;
+class GuiPass;
+struct TypeInfo;
+
+// A per-scene service that the frame loop steps with physics, such as the
+// physics world. Created by the factories registered on the Engine.
+class SceneSystem {
+ public:
+  virtual ~SceneSystem() = default;
+  // One physics step of Clock::kFixedStep, after the components' fixed_update.
+  virtual void fixed_step(double /*dt*/) {}
+  // An object was moved by a setter (a teleport, not a physics update).
+  virtual void on_moved(Object&) {}
+};
+
+class Scene {
+ public:
+  Scene(Engine& engine, std::string name, int build_index);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  Engine& engine() const { return *engine_; }
+  const std::string& name() const { return name_; }
+  int build_index() const { return build_index_; }  // -1 for a scene not in the build
+  bool running() const { return running_; }
+
+  // A new object, active, at the origin, under `parent` or at the root.
+  Object& create_object(std::string name, Object* parent = nullptr);
+  Component& add_component(Object& object, const TypeInfo& type);
+
+  const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
+  // Visits every object depth first, parents before children, in scene order.
+  void for_each(const std::function<void(Object&)>& visit) const;
+
+  // The first object, in scene order, that is active and has that name / tag.
+  Object* find(std::string_view name) const;
+  Object* find_with_tag(std::string_view tag) const;
+  std::vector<Object*> find_all_with_tag(std::string_view tag) const;
+  // The first object of that name, active or not.
+  Object* find_any(std::string_view name) const;
+  // Any object by "/A/B/C"; "Name[i]" picks the i-th sibling of that name.
+  Object* at_path(std::string_view path) const;
+
+  // Copies a template (prefab name or object path) at a world pose; the copy
+  // is active unless the template's root is not. Throws LoadError or
+  // MissingReference when the template cannot be had.
+  Object& instantiate(const Template& tpl, const glm::vec3& position, const glm::quat& rotation,
+                      Object* parent = nullptr);
+  // Destroys the object and its children at the end of the frame, or after
+  // `delay` seconds of game time. Its hooks stop at once.
+  void destroy(Object& object, double delay = 0.0);
+
+  template <class S>
+  S* system() const {
+    for (const auto& s : systems_)
+      if (auto* typed = dynamic_cast<S*>(s.get())) return typed;
+    return nullptr;
+  }
+  void add_system(std::unique_ptr<SceneSystem> system) { systems_.push_back(std::move(system)); }
+
+  // Runs awake, on_enable and on_disable as a component's state requires.
+  void refresh_component(Component& c);
+
+ private:
+  friend class Engine;
+  friend class Object;
+  friend class SceneLoader;
+
+  void start_running();  // the scene becomes the active one: awake and enable everything active
+  void run_starts();
+  void run_fixed_updates();
+  void run_updates();
+  void run_gui(GuiPass& pass);
+  void step_systems(double dt);
+  void notify_moved(Object& object);
+  void flush_destroyed();
+  void run_destroy_hooks(Object& object);
+  void teardown();
+  Object& copy_object(const Object& source, Object* parent, CloneMap& map,
+                      std::vector<std::pair<Component*, const Component*>>& pairs);
+
+  Engine* engine_;
+  std::string name_;
+  int build_index_;
+  bool running_ = false;
+  std::vector<std::unique_ptr<Object>> roots_;
+  std::vector<Component*> components_;  // creation order; null once destroyed
+  std::vector<Handle> start_queue_;
+  std::vector<Handle> to_destroy_;
+  std::vector<std::unique_ptr<SceneSystem>> systems_;
+};
+
+}  // namespace engine
