@@ -383,7 +383,7 @@ Object& SceneLoader::build_prefab(Scene& scene, const std::string& prefab, Objec
       while (!stack.empty()) {
         Object* o = stack.back();
         stack.pop_back();
-        for (const auto& c : o->components_) std::erase(scene.components_, c.get());
+        for (const auto& c : o->components_) scene.forget(c.get());
         for (const auto& child : o->children_) stack.push_back(child.get());
       }
     }

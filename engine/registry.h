@@ -111,6 +111,10 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::map<std::string, OpInfo, std::less<>> ops;
+  // Which per-frame hooks the type overrides; the frame loop walks only those.
+  bool has_update = false;
+  bool has_fixed_update = false;
+  bool has_gui = false;
 
   const FieldInfo* field(std::string_view name) const;
   const OpInfo* op(std::string_view name) const;
@@ -192,6 +196,10 @@ class TypeRegistry {
     info->name = name;
     info->cpp_type = typeid(T);
     info->create = [] { return std::unique_ptr<Component>(new T()); };
+    // &T::hook names Component's own hook unless T or a base between overrides it.
+    info->has_update = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+    info->has_fixed_update = !std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>;
+    info->has_gui = !std::is_same_v<decltype(&T::gui), void (Component::*)(GuiPass&)>;
     TypeInfo& ref = *info;
     by_type_[typeid(T)] = &ref;
     by_name_[name] = std::move(info);

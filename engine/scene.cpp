@@ -34,6 +34,9 @@ Component& Scene::add_component(Object& object, const TypeInfo& type) {
   ref.handle_ = Slots::add(&ref);
   object.components_.push_back(std::move(c));
   components_.push_back(&ref);
+  if (type.has_update) updaters_.push_back(&ref);
+  if (type.has_fixed_update) fixed_updaters_.push_back(&ref);
+  if (type.has_gui) gui_drawers_.push_back(&ref);
   if (object.active_in_scene_) refresh_component(ref);
   return ref;
 }
@@ -56,6 +59,10 @@ void Scene::refresh_component(Component& c) {
     c.enable_hook_ran_ = false;
     engine_->guarded(&c, "on_disable", [&] { c.on_disable(); });
   }
+}
+
+void Scene::forget(Component* c) {
+  for (auto* list : {&components_, &updaters_, &fixed_updaters_, &gui_drawers_}) std::erase(*list, c);
 }
 
 void Scene::for_each(const std::function<void(Object&)>& visit) const {
@@ -161,25 +168,25 @@ void Scene::run_starts() {
 }
 
 void Scene::run_fixed_updates() {
-  const std::size_t count = components_.size();
+  const std::size_t count = fixed_updaters_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
+    Component* c = fixed_updaters_[i];
     if (c && c->started_ && c->live()) engine_->guarded(c, "fixed_update", [&] { c->fixed_update(); });
   }
 }
 
 void Scene::run_updates() {
-  const std::size_t count = components_.size();
+  const std::size_t count = updaters_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
+    Component* c = updaters_[i];
     if (c && c->started_ && c->live()) engine_->guarded(c, "update", [&] { c->update(); });
   }
 }
 
 void Scene::run_gui(GuiPass& pass) {
-  const std::size_t count = components_.size();
+  const std::size_t count = gui_drawers_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
+    Component* c = gui_drawers_[i];
     if (c && c->started_ && c->live()) {
       pass.reset_state();
       engine_->guarded(c, "gui", [&] { c->gui(pass); });
@@ -227,7 +234,8 @@ void Scene::flush_destroyed() {
       }
   }
   if (doomed.empty()) return;
-  std::erase_if(components_, [](Component* c) { return c->object_->destroyed_ && c->object_->unlinking_; });
+  auto going = [](Component* c) { return c->object_->destroyed_ && c->object_->unlinking_; };
+  for (auto* list : {&components_, &updaters_, &fixed_updaters_, &gui_drawers_}) std::erase_if(*list, going);
   for (Object* o : doomed) {
     auto& siblings = o->parent_ ? o->parent_->children_ : roots_;
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == o; });
@@ -274,6 +282,9 @@ void Scene::teardown() {
   }
   running_ = false;
   components_.clear();
+  updaters_.clear();
+  fixed_updaters_.clear();
+  gui_drawers_.clear();
   roots_.clear();  // objects before systems: components may release what a system holds
   systems_.clear();
 }

@@ -106,7 +106,11 @@ class Scene {
   int build_index_;
   bool running_ = false;
   std::vector<std::unique_ptr<Object>> roots_;
-  std::vector<Component*> components_;  // creation order; null once destroyed
+  void forget(Component* c);  // drops a component from the walks (its object is going)
+
+  std::vector<Component*> components_;  // every component, in creation order
+  // The components whose type has that hook, in creation order.
+  std::vector<Component*> updaters_, fixed_updaters_, gui_drawers_;
   std::vector<Handle> start_queue_;
   std::vector<Handle> to_destroy_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
