@@ -2,6 +2,7 @@
 // routines. The order of a frame is written down in engine.h.
 #include "engine/engine.h"
 
+#include "engine/animation.h"
 #include "engine/loader.h"
 #include "engine/ui.h"
 
@@ -26,6 +27,7 @@ Engine::Engine(EngineConfig config)
   clock_.set_frame_time(settings_.frame_time);
   if (!content_dir_.empty()) build_ = BuildList::load(content_dir_);
   register_engine_types(types_);
+  register_animation_types(types_);
 }
 
 Engine::~Engine() {

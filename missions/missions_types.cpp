@@ -1,4 +1,12 @@
 // Registers the component types of the twenty missions.
 #include "missions/missions_types.h"
 
-void register_missions_types(engine::TypeRegistry& /*types*/) {}
+#include "missions/mission01.h"
+#include "missions/mission02.h"
+
+void register_missions_types(engine::TypeRegistry& types) {
+  types.add<Level1>("Level1");
+  types.add<Level2>("Level2");
+  types.add<ParcelLevel2>("ParcelLevel2");
+  types.add<ParcelDroplvl2>("ParcelDroplvl2");
+}

@@ -1,0 +1,89 @@
+// The shared mission vocabulary.
+#include "missions/framework/mission.h"
+
+#include "engine/engine.h"
+#include "engine/loader.h"
+
+namespace mission {
+
+const HudPattern kStandardHud{{0, 1, 3, 4, 5, 6, 7, 8, 9, 11}, {2, 10}};
+const HudPattern kMission1Hud{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11}, {10}};
+
+namespace {
+engine::Image& image_of(const List<ObjectRef>& ui, int entry) {
+  auto* image = ui[entry]->get<engine::Image>();
+  if (!image) throw engine::MissingReference("HUD entry " + std::to_string(entry) + " has no image");
+  return *image;
+}
+
+void toggle_hud(const List<ObjectRef>& ui, const HudPattern& pattern, bool shown) {
+  for (int entry : pattern.hidden) ui[entry]->set_active(shown);
+  for (int entry : pattern.images) image_of(ui, entry).set_enabled(shown);
+}
+
+engine::Component& collider_of(engine::Component& goal) {
+  engine::Component* box = goal.object().get("BoxCollider");
+  if (!box) throw engine::MissingReference("no BoxCollider on " + goal.object().path());
+  return *box;
+}
+}  // namespace
+
+void hide_hud(const List<ObjectRef>& ui, const HudPattern& pattern) { toggle_hud(ui, pattern, false); }
+void show_hud(const List<ObjectRef>& ui, const HudPattern& pattern) { toggle_hud(ui, pattern, true); }
+
+void destroy(const ObjectRef& o) {
+  engine::Object& target = o.get();
+  target.scene().destroy(target);
+}
+
+void show_cash(const Subtitle& cash_text, engine::Component& caller) {
+  cash_text->text = "Cash = " + std::to_string(caller.services().store.read_int("TotalCash"));
+}
+
+void start_fade_out(engine::Component& caller) {
+  engine::Object* fade = caller.scene().find("Fade");
+  if (!fade) throw engine::MissingReference("no active object named Fade");
+  engine::Component* fader = fade->get("fadeing");
+  if (!fader) throw engine::MissingReference("the object named Fade has no fader");
+  caller.engine().call(*fader, "beginfade", engine::Arg::of(3));
+}
+
+void set_flag(const ObjectRef& actor, const std::string& flag, bool value) {
+  auto* animator = actor->get<engine::Animator>();
+  if (!animator) throw engine::MissingReference(actor->path() + " has no animator");
+  animator->set_bool(flag, value);
+}
+
+void cross_fade(const ObjectRef& actor, const std::string& clip) {
+  auto* animation = actor->get<engine::Animation>();
+  if (!animation) throw engine::MissingReference(actor->path() + " has no animation clips");
+  animation->cross_fade(clip);
+}
+
+bool is_player(const engine::Contact& contact) { return contact.other && contact.other->has_tag("Player"); }
+
+void disable_own_box_collider(engine::Component& goal) { collider_of(goal).set_enabled(false); }
+
+void own_box_collider_to_trigger(engine::Component& goal) {
+  engine::Component& box = collider_of(goal);
+  const engine::FieldInfo* trigger = box.type().field("isTrigger");
+  if (!trigger) throw engine::MissingReference("the box collider has no trigger switch");
+  trigger->set(box, true, engine::PathResolver(goal.engine(), goal.scene()));
+}
+
+void add_cash(engine::Component& caller, int amount) {
+  auto& store = caller.services().store;
+  store.write_int("TotalCash", store.read_int("TotalCash") + amount);
+}
+
+void write_unlock(engine::Component& caller, int level) {
+  caller.services().store.write_int("lev" + std::to_string(level), level);
+}
+
+void complete(engine::Component& caller, int mission, int reward) {
+  caller.engine().request_load("GameComplete");
+  add_cash(caller, reward);
+  if (mission < 20) write_unlock(caller, mission + 1);
+}
+
+}  // namespace mission

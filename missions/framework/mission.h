@@ -1,0 +1,76 @@
+// The vocabulary every mission script shares: the HUD controls list and its
+// toggles, the subtitle, the cash text, the fade-out, actors' animation, goal
+// colliders and the completion order. Each mission file reads like its step
+// tables because these words are spelled once, here.
+#pragma once
+
+#include "engine/animation.h"
+#include "engine/component.h"
+#include "engine/refs.h"
+#include "engine/ui.h"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mission {
+
+using engine::ComponentRef;
+using engine::List;
+using engine::ObjectRef;
+using Subtitle = ComponentRef<engine::Text>;
+
+// Which entries of the twelve-entry HUD controls list are hidden with their
+// object, and which only lose their picture while their object runs on.
+struct HudPattern {
+  std::vector<int> hidden;
+  std::vector<int> images;
+};
+// Entries 2 and 10 (the joystick base and the look area) keep working with their picture off.
+extern const HudPattern kStandardHud;
+// Mission 1's contact: entry 2 is hidden like the others, only entry 10 loses its picture.
+extern const HudPattern kMission1Hud;
+
+void hide_hud(const List<ObjectRef>& ui, const HudPattern& pattern = kStandardHud);
+void show_hud(const List<ObjectRef>& ui, const HudPattern& pattern = kStandardHud);
+
+inline void show(const ObjectRef& o) { o->set_active(true); }
+inline void hide(const ObjectRef& o) { o->set_active(false); }
+// Removes the object for good (at the end of the frame).
+void destroy(const ObjectRef& o);
+
+// The subtitle: "says" prefix + line; "sets" a whole line; "clears".
+inline void says(const Subtitle& s, std::string_view prefix, std::string_view line) {
+  s->text = std::string(prefix) + std::string(line);
+}
+inline void set_subtitle(const Subtitle& s, std::string_view text) { s->text = std::string(text); }
+inline void clear_subtitle(const Subtitle& s) { s->text.clear(); }
+inline void enable(const Subtitle& s, bool on = true) { s->set_enabled(on); }
+
+// "Cash = " and the stored total; written every frame, drawn only while enabled.
+void show_cash(const Subtitle& cash_text, engine::Component& caller);
+
+// Looks up the active object named "Fade" and turns its fader to black.
+// With none active this is a missing reference: the calling step stops here.
+void start_fade_out(engine::Component& caller);
+
+// Animation of cut-scene actors.
+void set_flag(const ObjectRef& actor, const std::string& flag, bool value = true);
+void cross_fade(const ObjectRef& actor, const std::string& clip);
+
+inline void set_usable(const ComponentRef<engine::Button>& button, bool usable) { button->interactable = usable; }
+
+// Goals.
+bool is_player(const engine::Contact& contact);
+void disable_own_box_collider(engine::Component& goal);
+void own_box_collider_to_trigger(engine::Component& goal);
+
+// Progress.
+void add_cash(engine::Component& caller, int amount);
+void write_unlock(engine::Component& caller, int level);  // "lev" + level = level
+// Completion of mission `mission`: loads "GameComplete" first (it takes effect
+// when the step returns), then adds the reward and unlocks the next mission.
+void complete(engine::Component& caller, int mission, int reward);
+
+}  // namespace mission
