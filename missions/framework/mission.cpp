@@ -3,6 +3,8 @@
 
 #include "engine/engine.h"
 #include "engine/loader.h"
+#include "shell/progress_keys.h"
+#include "shell/screen.h"
 
 namespace mission {
 
@@ -37,16 +39,10 @@ void destroy(const ObjectRef& o) {
 }
 
 void show_cash(const Subtitle& cash_text, engine::Component& caller) {
-  cash_text->text = "Cash = " + std::to_string(caller.services().store.read_int("TotalCash"));
+  cash_text->text = "Cash = " + std::to_string(shell::read(caller, keys::TotalCash));
 }
 
-void start_fade_out(engine::Component& caller) {
-  engine::Object* fade = caller.scene().find("Fade");
-  if (!fade) throw engine::MissingReference("no active object named Fade");
-  engine::Component* fader = fade->get("fadeing");
-  if (!fader) throw engine::MissingReference("the object named Fade has no fader");
-  caller.engine().call(*fader, "beginfade", engine::Arg::of(3));
-}
+void start_fade_out(engine::Component& caller) { shell::start_fade_out(caller); }
 
 void set_flag(const ObjectRef& actor, const std::string& flag, bool value) {
   auto* animator = actor->get<engine::Animator>();
@@ -71,13 +67,10 @@ void own_box_collider_to_trigger(engine::Component& goal) {
   trigger->set(box, true, engine::PathResolver(goal.engine(), goal.scene()));
 }
 
-void add_cash(engine::Component& caller, int amount) {
-  auto& store = caller.services().store;
-  store.write_int("TotalCash", store.read_int("TotalCash") + amount);
-}
+void add_cash(engine::Component& caller, int amount) { shell::add(caller, keys::TotalCash, amount); }
 
 void write_unlock(engine::Component& caller, int level) {
-  caller.services().store.write_int("lev" + std::to_string(level), level);
+  shell::write(caller, "lev" + std::to_string(level), level);
 }
 
 void complete(engine::Component& caller, int mission, int reward) {

@@ -8,6 +8,7 @@
 #include "engine/component.h"
 #include "engine/refs.h"
 #include "engine/ui.h"
+#include "shell/screen.h"
 
 #include <initializer_list>
 #include <string>
@@ -35,8 +36,8 @@ extern const HudPattern kMission1Hud;
 void hide_hud(const List<ObjectRef>& ui, const HudPattern& pattern = kStandardHud);
 void show_hud(const List<ObjectRef>& ui, const HudPattern& pattern = kStandardHud);
 
-inline void show(const ObjectRef& o) { o->set_active(true); }
-inline void hide(const ObjectRef& o) { o->set_active(false); }
+using shell::hide;
+using shell::show;
 // Removes the object for good (at the end of the frame).
 void destroy(const ObjectRef& o);
 
