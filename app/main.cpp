@@ -1,6 +1,8 @@
-// The sheikh executable: the game, or with --headless the automation console.
+// The sheikh executable: the game in its window, or with --headless the
+// automation console.
 #include "app/console.h"
 #include "app/game_types.h"
+#include "app/window_game.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -70,10 +72,17 @@ int main(int argc, char** argv) {
   }
   if (options.content) config.content_dir = *options.content;
 
-  if (!options.headless)
-    std::cerr << "sheikh: this build has no window yet; starting the headless console (see README)\n";
-
   auto game = make_game_engine(std::move(config));
+  if (!options.headless) {
+    if (!options.script) return play_in_window(*game, options.scene, nullptr, std::cout);
+    std::ifstream script(*options.script);
+    if (!script) {
+      std::cerr << "sheikh: cannot read the script " << *options.script << "\n";
+      return 2;
+    }
+    return play_in_window(*game, options.scene, &script, std::cout);
+  }
+
   try {
     if (options.scene) game->load_now(*options.scene);
     else game->load_now(0);

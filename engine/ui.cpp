@@ -3,6 +3,7 @@
 
 #include "engine/audio.h"
 #include "engine/engine.h"
+#include "engine/visual.h"
 
 #include <algorithm>
 
@@ -51,6 +52,7 @@ void register_engine_types(TypeRegistry& types) {
   types.add<Button>("Button");
   types.add<Slider>("Slider");
   types.add<AudioSource>("AudioSource");
+  register_visual_types(types);
 }
 
 std::optional<ScreenRect> screen_rect(const Object& object, float screen_w, float screen_h) {

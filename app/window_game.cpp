@@ -1,0 +1,121 @@
+// The window game and the script commands that only a window has:
+//   run SECONDS, frames N    frames drawn in the window, at the frame time of
+//                            the settings (so a script plays the same on
+//                            every machine)
+//   screenshot FILE          the last drawn picture as a PNG
+//   mouse down|move|up X Y   the mouse, through the window's event queue
+//   click X Y                mouse down and up at one point
+//   window W H               resizes the window
+//   renderer                 the OpenGL renderer string
+#include "app/window_game.h"
+
+#include "app/console.h"
+#include "engine/view/window.h"
+
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+double number(const std::string& s) {
+  double v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v))
+    throw std::runtime_error("not a number: " + s);
+  return v;
+}
+
+std::vector<std::string> words(std::string_view rest) {
+  std::istringstream in{std::string(rest)};
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+void add_window_commands(Console& console, engine::Engine& game, engine::view::Window& window) {
+  using engine::view::MouseAction;
+  const double frame_time = game.settings().frame_time;
+  auto run_frames = [&window, frame_time](long long n) {
+    for (long long i = 0; i < n && !window.closed(); ++i) window.frame(frame_time);
+  };
+  // Errors thrown here are answered as "error: ..." by the console.
+  console.add_command("run", [run_frames, frame_time](std::string_view rest) {
+    const double seconds = number(std::string(rest));
+    if (seconds < 0) throw std::runtime_error("cannot run backwards");
+    run_frames(std::llround(seconds / frame_time));
+    return std::string("ok");
+  });
+  console.add_command("frames", [run_frames](std::string_view rest) {
+    const double n = number(std::string(rest));
+    if (n < 0 || n != std::floor(n)) throw std::runtime_error("expected a whole number of frames");
+    run_frames(static_cast<long long>(n));
+    return std::string("ok");
+  });
+  console.add_command("screenshot", [&window](std::string_view rest) {
+    if (rest.empty()) throw std::runtime_error("expected screenshot FILE");
+    window.save_screenshot(std::string(rest));
+    return std::string("ok");
+  });
+  console.add_command("mouse", [&window](std::string_view rest) {
+    const auto w = words(rest);
+    if (w.size() != 3 || (w[0] != "down" && w[0] != "move" && w[0] != "up"))
+      throw std::runtime_error("expected mouse down|move|up X Y");
+    const MouseAction action = w[0] == "down" ? MouseAction::Down : w[0] == "move" ? MouseAction::Move : MouseAction::Up;
+    window.push_mouse(action, {number(w[1]), number(w[2])});
+    return std::string("ok");
+  });
+  console.add_command("click", [&window](std::string_view rest) {
+    const auto w = words(rest);
+    if (w.size() != 2) throw std::runtime_error("expected click X Y");
+    window.push_mouse(MouseAction::Down, {number(w[0]), number(w[1])});
+    window.push_mouse(MouseAction::Up, {number(w[0]), number(w[1])});
+    return std::string("ok");
+  });
+  console.add_command("window", [&window](std::string_view rest) {
+    const auto w = words(rest);
+    if (w.size() != 2) throw std::runtime_error("expected window WIDTH HEIGHT");
+    const double width = number(w[0]), height = number(w[1]);
+    if (width < 1 || height < 1) throw std::runtime_error("a window is at least 1x1");
+    window.set_size(static_cast<int>(width), static_cast<int>(height));
+    return std::string("ok");
+  });
+  console.add_command("renderer", [&window](std::string_view) {
+    return "ok " + nlohmann::json(window.renderer_name()).dump();
+  });
+}
+
+}  // namespace
+
+int play_in_window(engine::Engine& game, const std::optional<std::string>& scene, std::istream* script,
+                   std::ostream& answers) {
+  std::unique_ptr<engine::view::Window> window;
+  try {
+    window = std::make_unique<engine::view::Window>(game);
+  } catch (const engine::view::NoDisplay& e) {
+    std::cerr << "sheikh: no display to open a window on (" << e.what()
+              << "); run with SDL_VIDEODRIVER=offscreen for an unseen window, or with --headless for the console\n";
+    return 3;
+  }
+  try {
+    if (scene) game.load_now(*scene);
+    else game.load_now(0);
+  } catch (const std::exception& e) {
+    std::cerr << "sheikh: cannot open the first scene: " << e.what() << "\n";
+    return 2;
+  }
+  if (!script) {
+    window->run();
+    return 0;
+  }
+  Console console(game);
+  add_window_commands(console, game, *window);
+  std::string line;
+  while (!console.quit_requested() && !window->closed() && std::getline(*script, line)) {
+    const auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    answers << console.execute(line) << '\n' << std::flush;
+  }
+  return 0;
+}

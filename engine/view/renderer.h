@@ -1,0 +1,78 @@
+// The 3D picture of a scene: its shapes drawn instanced (one draw call per
+// kind of solid), lit by its sun, seen from its drawing camera, then passed
+// through that camera's image effects. The result stays in a render target
+// that the UI is drawn over, the window shows and screenshots read.
+#pragma once
+
+#include "engine/handle.h"
+#include "engine/view/gl.h"
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Camera;
+class Scene;
+}  // namespace engine
+
+namespace engine::view {
+
+class Renderer {
+ public:
+  Renderer();  // needs a current OpenGL 3.3 context
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws the scene (or, with none, a plain background) into the picture.
+  void draw(const Scene* scene, int width, int height);
+  // The picture of the last draw; the UI is drawn into it afterwards.
+  RenderTarget& picture() { return picture_; }
+  // Copies the picture to the window's framebuffer of that size.
+  void present(int window_width, int window_height);
+  // The picture's pixels, top row first, RGB.
+  std::vector<std::uint8_t> read_pixels(int& width, int& height);
+
+  // Counts of the last draw, for benchmarks and tests.
+  int draw_calls() const { return draw_calls_; }
+  int instances() const { return instances_; }
+
+ private:
+  struct Instance {
+    glm::mat4 model;
+    glm::vec4 color;
+  };
+  struct Mesh {
+    GLuint vao = 0, vertices = 0, indices = 0;
+    GLsizei index_count = 0;
+  };
+  static constexpr int kMeshKinds = 5;  // box, sphere, cylinder, plane, wedge
+
+  void collect(const Scene& scene, const glm::vec3& eye);
+  void draw_batches(const std::array<std::vector<Instance>, kMeshKinds>& batches, bool see_through);
+  void post_process(const Camera& camera, bool camera_changed);
+
+  std::array<Mesh, kMeshKinds> meshes_{};
+  GLuint instance_buffer_ = 0;
+  GLsizeiptr instance_capacity_ = 0;
+  GLuint shape_program_ = 0, blur_program_ = 0, grade_program_ = 0, empty_vao_ = 0;
+  GLint u_view_proj_ = -1, u_sun_dir_ = -1, u_sun_color_ = -1, u_ambient_ = -1, u_fog_color_ = -1, u_fog_end_ = -1,
+        u_eye_ = -1, u_blur_amount_ = -1, u_grey_amount_ = -1;
+
+  std::array<std::vector<Instance>, kMeshKinds> opaque_, see_through_;
+  RenderTarget scene_;         // the camera's picture before its effects
+  RenderTarget history_[2];    // motion blur: the blended frames so far
+  int history_index_ = 0;
+  bool history_valid_ = false;
+  Handle last_camera_;
+  RenderTarget picture_;
+  int draw_calls_ = 0;
+  int instances_ = 0;
+};
+
+}  // namespace engine::view

@@ -1,0 +1,220 @@
+// Texts, images, buttons, sliders and the GUI pass, drawn with ImGui.
+#include "engine/view/ui_painter.h"
+
+#include "engine/gui.h"
+#include "engine/scene.h"
+#include "engine/ui.h"
+
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <filesystem>
+
+namespace engine::view {
+
+namespace {
+
+// Bold faces read best on buttons and titles; any of these will do.
+constexpr const char* kFontFiles[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
+    "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+// Baked sizes; a text is drawn from the nearest one at or above its size.
+constexpr float kFontSizes[] = {22.0f, 44.0f, 88.0f};
+// Latin-1 and the general punctuation (curly quotes, dashes, ellipsis).
+constexpr ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x20AC, 0x20AC, 0};
+
+constexpr float kLabelSize = 24.0f;  // reference pixels, for GUI labels
+
+ImVec2 v2(float x, float y) { return ImVec2(x, y); }
+
+}  // namespace
+
+UiPainter::UiPainter(const std::string& content_dir, DebugLog& log) : pictures_(content_dir, log) {
+  IMGUI_CHECKVERSION();
+  context_ = ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing of ImGui's own is kept between runs
+  io.LogFilename = nullptr;
+  for (const char* file : kFontFiles) {
+    if (!std::filesystem::exists(file)) continue;
+    font_file_ = file;
+    break;
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (!font_file_.empty()) {
+      ImFontConfig config;
+      config.OversampleH = i == 0 ? 2 : 1;
+      config.OversampleV = 1;
+      fonts_[i] = io.Fonts->AddFontFromFileTTF(font_file_.c_str(), kFontSizes[i], &config, kGlyphRanges);
+    }
+    if (!fonts_[i]) fonts_[i] = i == 0 ? io.Fonts->AddFontDefault() : fonts_[0];
+  }
+  ImGui_ImplOpenGL3_Init("#version 330 core");
+}
+
+UiPainter::~UiPainter() {
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui::DestroyContext(context_);
+}
+
+ImFont* UiPainter::font_for(float px) const {
+  for (ImFont* f : fonts_)
+    if (f->FontSize >= px * 0.9f) return f;
+  return fonts_[2];
+}
+
+void UiPainter::draw_text(ImDrawList* dl, const std::string& text, const ScreenRect& r, float px, int align,
+                          unsigned colour, bool wrap_top_left) {
+  if (text.empty() || px <= 0.5f) return;
+  ImFont* font = font_for(px);
+  const float scale = px / font->FontSize;
+  const float line_height = px * 1.15f;
+  // Lines: the text's own breaks, then words wrapped at the rectangle's width.
+  struct Line {
+    const char *begin, *end;
+    float width;
+  };
+  std::vector<Line> lines;
+  const char* p = text.data();
+  const char* end = text.data() + text.size();
+  while (p <= end) {
+    const char* nl = std::find(p, end, '\n');
+    const char* s = p;
+    do {
+      const char* cut = r.w > px ? font->CalcWordWrapPositionA(scale, s, nl, r.w) : nl;
+      if (cut == s) cut = std::min(nl, s + 1);  // a word wider than the box keeps its first letter
+      const char* e = cut;
+      while (e > s && e[-1] == ' ') --e;
+      lines.push_back({s, e, font->CalcTextSizeA(px, FLT_MAX, 0.0f, s, e).x});
+      s = cut;
+      while (s < nl && *s == ' ') ++s;
+    } while (s < nl);
+    if (nl == end) break;
+    p = nl + 1;
+  }
+  const float total = line_height * static_cast<float>(lines.size());
+  float y = wrap_top_left ? r.y : r.y + (r.h - total) * 0.5f;
+  const ImVec4 c = ImGui::ColorConvertU32ToFloat4(colour);
+  const bool shadow = (c.x + c.y + c.z) / 3.0f > 0.6f;
+  const ImU32 shadow_colour = ImGui::ColorConvertFloat4ToU32(ImVec4(0, 0, 0, 0.45f * c.w));
+  const float drop = std::max(1.0f, px * 0.05f);
+  for (const Line& line : lines) {
+    float x = r.x;
+    if (!wrap_top_left && align == 1) x = r.x + (r.w - line.width) * 0.5f;
+    if (!wrap_top_left && align == 2) x = r.x + r.w - line.width;
+    const float top = y + (line_height - px) * 0.5f;
+    if (shadow) dl->AddText(font, px, v2(x + drop, top + drop), shadow_colour, line.begin, line.end);
+    dl->AddText(font, px, v2(x, top), colour, line.begin, line.end);
+    y += line_height;
+  }
+}
+
+namespace {
+ImU32 tinted(const Color& c, float grey, float alpha, float shade) {
+  const float g = (c.r + c.g + c.b) / 3.0f * 0.8f + 0.1f;
+  auto mix = [&](float v) { return std::clamp((v + (g - v) * grey) * shade, 0.0f, 1.0f); };
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(mix(c.r), mix(c.g), mix(c.b), std::clamp(c.a * alpha, 0.0f, 1.0f)));
+}
+Color times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+}  // namespace
+
+void UiPainter::draw_object(ImDrawList* dl, const Object& o, const ScreenRect& parent, float scale, Tint tint,
+                            const std::function<bool(const Button&)>& held) {
+  if (!o.active() || o.destroyed()) return;
+  ScreenRect r = parent;
+  if (o.rect()) {
+    r = o.rect()->resolve(parent, scale);
+    const auto* button = o.get<Button>();
+    if (button && !button->usable()) {
+      tint.grey = std::max(tint.grey, 0.7f);
+      tint.alpha *= 0.55f;
+    } else if (button && held && held(*button)) {
+      tint.shade *= 0.8f;
+    }
+    auto colour = [&](const Color& c) { return tinted(c, tint.grey, tint.alpha, tint.shade); };
+    const ImVec2 a = v2(r.x, r.y), b = v2(r.x + r.w, r.y + r.h);
+    // Buttons are drawn with round corners, like a phone's.
+    const float rounding = button ? std::min(r.h * 0.3f, 16.0f * scale) : 0.0f;
+
+    const auto* image = o.get<Image>();
+    if (image && image->live()) {
+      const Pictures::Picture& pic = pictures_.get(image->picture);
+      const ImU32 c = colour(times(image->color, pic.color));
+      if (pic.texture)
+        dl->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(pic.texture)), a, b, v2(0, 0),
+                            v2(1, 1), c, rounding);
+      else
+        dl->AddRectFilled(a, b, c, rounding);
+    } else if (button) {
+      // A button without a picture of its own still shows where it is.
+      dl->AddRectFilled(a, b, colour({0.12f, 0.14f, 0.2f, 0.85f}), rounding);
+      dl->AddRect(a, b, colour({1, 1, 1, 0.35f}), rounding, 0, std::max(1.0f, 2.0f * scale));
+    }
+
+    const auto* slider = o.get<Slider>();
+    if (slider && slider->live()) {
+      Tint st = tint;
+      if (!slider->interactable) {
+        st.grey = std::max(st.grey, 0.7f);
+        st.alpha *= 0.55f;
+      }
+      auto sc = [&](const Color& c) { return tinted(c, st.grey, st.alpha, st.shade); };
+      const float span = slider->max - slider->min;
+      const float t = span != 0.0f ? std::clamp((slider->value - slider->min) / span, 0.0f, 1.0f) : 0.0f;
+      const float cy = r.y + r.h * 0.5f, half = std::max(2.0f, r.h * 0.15f), knob = std::max(4.0f, r.h * 0.42f);
+      const float x = r.x + r.w * t;
+      dl->AddRectFilled(v2(r.x, cy - half), v2(r.x + r.w, cy + half), sc({0.15f, 0.16f, 0.2f, 0.9f}), half);
+      dl->AddRectFilled(v2(r.x, cy - half), v2(x, cy + half), sc({0.98f, 0.72f, 0.16f, 1.0f}), half);
+      dl->AddCircleFilled(v2(x, cy), knob, sc({1, 1, 1, 1}), 24);
+    }
+
+    const auto* text = o.get<Text>();
+    if (text && text->live()) {
+      const int align = text->align == "left" ? 0 : text->align == "right" ? 2 : 1;
+      draw_text(dl, text->text, r, text->size * scale, align, colour(text->color), false);
+    }
+  }
+  for (const auto& child : o.children()) draw_object(dl, *child, r, scale, tint, held);
+}
+
+void UiPainter::draw(const Scene* scene, const GuiPass& gui, int width, int height,
+                     const std::function<bool(const Button&)>& held) {
+  ImGui::SetCurrentContext(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = v2(static_cast<float>(width), static_cast<float>(height));
+  io.DisplayFramebufferScale = v2(1, 1);
+  io.DeltaTime = 1.0f / 60.0f;  // ImGui's own timing is not used
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+  ImDrawList* dl = ImGui::GetBackgroundDrawList();
+
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const float scale = UiRect::scale_for(w, h);
+  if (scene) {
+    const ScreenRect screen{0, 0, w, h};
+    for (const auto& root : scene->roots()) draw_object(dl, *root, screen, scale, Tint{}, held);
+  }
+  for (const GuiItem& item : gui.sorted_items()) {
+    const ImVec2 a = v2(item.rect.x, item.rect.y), b = v2(item.rect.x + item.rect.w, item.rect.y + item.rect.h);
+    if (item.kind == GuiItem::Kind::Texture) {
+      const Pictures::Picture& pic = pictures_.get(item.texture);
+      const ImU32 c = tinted(times(item.color, pic.color), 0, 1, 1);
+      if (pic.texture)
+        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(pic.texture)), a, b, v2(0, 0), v2(1, 1), c);
+      else
+        dl->AddRectFilled(a, b, c);
+    } else {
+      const float px = item.rect.h > 0 ? std::min(item.rect.h, kLabelSize * scale) : kLabelSize * scale;
+      draw_text(dl, item.text, item.rect, px, 0, tinted(item.color, 0, 1, 1), true);
+    }
+  }
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace engine::view

@@ -1,0 +1,60 @@
+// The UI drawn with Dear ImGui draw lists, over the 3D picture: first the
+// scene's texts, images, buttons and sliders in scene order (later objects
+// over earlier ones), laid out by their anchored rectangles; then the GUI
+// pass's pictures and labels back to front by depth, so a fader covers all.
+#pragma once
+
+#include "engine/view/pictures.h"
+
+#include <functional>
+#include <string>
+
+struct ImDrawList;
+struct ImFont;
+struct ImGuiContext;
+
+namespace engine {
+class Button;
+class DebugLog;
+class GuiPass;
+class Object;
+class Scene;
+struct ScreenRect;
+}  // namespace engine
+
+namespace engine::view {
+
+class UiPainter {
+ public:
+  UiPainter(const std::string& content_dir, DebugLog& log);  // needs a current OpenGL context
+  ~UiPainter();
+  UiPainter(const UiPainter&) = delete;
+  UiPainter& operator=(const UiPainter&) = delete;
+
+  // Draws into the framebuffer that is bound, of that size in pixels.
+  // `held` says which buttons a pointer holds down, to draw them pressed.
+  void draw(const Scene* scene, const GuiPass& gui, int width, int height,
+            const std::function<bool(const Button&)>& held);
+
+  // The font file the texts use, or "" for ImGui's own small font.
+  const std::string& font_file() const { return font_file_; }
+
+ private:
+  struct Tint {
+    float grey = 0.0f;   // how far colours move towards grey (unusable buttons)
+    float alpha = 1.0f;
+    float shade = 1.0f;  // brightness (pressed buttons)
+  };
+  void draw_object(ImDrawList* dl, const Object& o, const ScreenRect& parent, float scale, Tint tint,
+                   const std::function<bool(const Button&)>& held);
+  void draw_text(ImDrawList* dl, const std::string& text, const ScreenRect& r, float px, int align, unsigned colour,
+                 bool wrap_top_left);
+  ImFont* font_for(float px) const;
+
+  ImGuiContext* context_ = nullptr;
+  Pictures pictures_;
+  std::string font_file_;
+  ImFont* fonts_[3] = {nullptr, nullptr, nullptr};
+};
+
+}  // namespace engine::view

@@ -1,0 +1,334 @@
+// The SDL window: events to input, the frame, drawing, sound and screenshots.
+#include "engine/view/window.h"
+
+#include "engine/screen_capture.h"
+#include "engine/view/gl.h"
+#include "engine/view/pointer.h"
+#include "engine/view/renderer.h"
+#include "engine/view/sound.h"
+#include "engine/view/ui_painter.h"
+
+#include <SDL.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <map>
+#include <vector>
+
+namespace engine::view {
+
+namespace {
+
+constexpr int kSampleRate = 44100;
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+void audio_callback(void* mixer, Uint8* stream, int bytes) {
+  static_cast<Mixer*>(mixer)->mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
+}
+
+}  // namespace
+
+struct Window::Impl {
+  Engine& engine;
+  WindowOptions options;
+  SDL_Window* window = nullptr;
+  SDL_GLContext gl = nullptr;
+  bool video_up = false, audio_up = false;
+  SDL_AudioDeviceID audio = 0;
+  int refresh_rate = 60;
+  bool closed = false;
+  bool drawn = false;
+
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<UiPainter> painter;
+  std::unique_ptr<Mixer> mixer;
+  PointerRouter pointer;
+  std::map<SDL_FingerID, int> fingers;  // touch-screen fingers to engine finger numbers
+  // Screenshots asked for during the frame, written once it is drawn. Shared
+  // with the scenes' captures, which may outlive the window.
+  std::shared_ptr<std::vector<std::string>> pending = std::make_shared<std::vector<std::string>>();
+
+  Impl(Engine& e, WindowOptions o) : engine(e), options(std::move(o)), pointer(e) {}
+
+  ~Impl() {
+    pending->clear();
+    if (audio) SDL_CloseAudioDevice(audio);
+    mixer.reset();
+    painter.reset();
+    renderer.reset();
+    if (gl) SDL_GL_DeleteContext(gl);
+    if (window) SDL_DestroyWindow(window);
+    if (audio_up) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (video_up) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+
+  void open() {
+    // The view turns touches into fingers itself; SDL's own mouse/touch
+    // mirroring would make every press arrive twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Without a desktop session, and with no driver asked for by name, SDL
+    // would only probe its way to an invisible window.
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (!asked && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) throw NoDisplay("DISPLAY is not set");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw NoDisplay(SDL_GetError());
+    video_up = true;
+    // SDL falls back to its invisible drivers when it finds no display; a
+    // window nobody can see is only wanted when asked for by name.
+    const std::string driver = video_driver();
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && lower(asked) == driver))
+      throw NoDisplay("SDL found no display");
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene has a depth buffer of its own
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                              options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) throw NoDisplay(SDL_GetError());
+    gl = SDL_GL_CreateContext(window);
+    if (!gl) throw NoDisplay(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(window, gl);
+    if (options.vsync && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0 && mode.refresh_rate > 0)
+      refresh_rate = mode.refresh_rate;
+
+    renderer = std::make_unique<Renderer>();
+    painter = std::make_unique<UiPainter>(engine.content_dir(), engine.log());
+    open_sound();
+    pointer.set_on_click([this] {
+      if (!audio) return;
+      SDL_LockAudioDevice(audio);
+      mixer->play_once("click", 0.8f);
+      SDL_UnlockAudioDevice(audio);
+    });
+    // With the offscreen driver there is no desktop to show a browser on.
+    if (video_driver() != "offscreen")
+      engine.links().set_system_opener([](const std::string& address) { SDL_OpenURL(address.c_str()); });
+    std::weak_ptr<std::vector<std::string>> queue = pending;
+    install_screen_capture(engine, [queue](const std::string& path) {
+      auto q = queue.lock();
+      if (!q) return false;
+      q->push_back(path);
+      return true;
+    });
+  }
+
+  void open_sound() {
+    mixer = std::make_unique<Mixer>(kSampleRate, engine.log());
+    auto silent = [&](const std::string& why) {
+      const std::string line = "no sound device (" + why + "); the game runs silent";
+      engine.log().write(line);
+      std::cerr << "sheikh: " << line << "\n";
+    };
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent(SDL_GetError());
+    audio_up = true;
+    SDL_AudioSpec want{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    want.callback = audio_callback;
+    want.userdata = mixer.get();
+    SDL_AudioSpec have{};
+    audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts to what the card takes
+    if (!audio) return silent(SDL_GetError());
+    SDL_PauseAudioDevice(audio, 0);
+  }
+
+  std::string video_driver() const {
+    const char* d = SDL_GetCurrentVideoDriver();
+    return d ? d : "";
+  }
+
+  glm::ivec2 drawable() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    return {std::max(w, 1), std::max(h, 1)};
+  }
+  // Window coordinates (SDL's mouse) to drawable pixels (the engine's screen).
+  glm::vec2 points_to_pixels() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const glm::ivec2 d = drawable();
+    return {w > 0 ? static_cast<float>(d.x) / w : 1.0f, h > 0 ? static_cast<float>(d.y) / h : 1.0f};
+  }
+
+  int finger_number(SDL_FingerID id) {
+    if (auto it = fingers.find(id); it != fingers.end()) return it->second;
+    // The lowest number no other finger (nor a held mouse) is using.
+    for (int n = 0;; ++n) {
+      const bool used = std::any_of(fingers.begin(), fingers.end(), [&](const auto& f) { return f.second == n; }) ||
+                        pointer.finger_down(n);
+      if (!used) return fingers[id] = n;
+    }
+  }
+
+  void process_events() {
+    const glm::ivec2 size = drawable();
+    engine.set_screen_size(static_cast<float>(size.x), static_cast<float>(size.y));
+    const glm::vec2 scale = points_to_pixels();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT: closed = true; break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointer.cancel_all();
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+          if (e.type == SDL_MOUSEBUTTONDOWN) pointer.down(0, glm::vec2(e.button.x, e.button.y) * scale);
+          else pointer.up(0, glm::vec2(e.button.x, e.button.y) * scale);
+          break;
+        case SDL_MOUSEMOTION:
+          if (e.motion.which != SDL_TOUCH_MOUSEID) pointer.move(0, glm::vec2(e.motion.x, e.motion.y) * scale);
+          break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+          const glm::vec2 p{e.tfinger.x * static_cast<float>(size.x), e.tfinger.y * static_cast<float>(size.y)};
+          const int n = finger_number(e.tfinger.fingerId);
+          if (e.type == SDL_FINGERDOWN) pointer.down(n, p);
+          else if (e.type == SDL_FINGERMOTION) pointer.move(n, p);
+          else {
+            pointer.up(n, p);
+            fingers.erase(e.tfinger.fingerId);
+          }
+          break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+          if (e.key.repeat) break;
+          const std::string name = lower(SDL_GetKeyName(e.key.keysym.sym));
+          if (!name.empty()) engine.input().feed_key(name, e.type == SDL_KEYDOWN);
+          break;
+        }
+        default: break;
+      }
+    }
+  }
+
+  void draw() {
+    SDL_GL_MakeCurrent(window, gl);
+    const glm::ivec2 size = drawable();
+    renderer->draw(engine.scene(), size.x, size.y);
+    renderer->picture().bind();
+    painter->draw(engine.scene(), engine.gui(), size.x, size.y,
+                  [this](const Button& b) { return pointer.held(b); });
+    drawn = true;
+    const std::vector<std::string> paths = std::move(*pending);
+    pending->clear();
+    for (const std::string& path : paths) {
+      try {
+        save(path);
+      } catch (const std::exception& e) {
+        engine.log().write(e.what());
+      }
+    }
+    renderer->present(size.x, size.y);
+    SDL_GL_SwapWindow(window);
+  }
+
+  void save(const std::string& path) {
+    if (!drawn) draw();
+    int w = 0, h = 0;
+    const std::vector<std::uint8_t> rgb = renderer->read_pixels(w, h);
+    if (!stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3))
+      throw std::runtime_error("cannot write the screenshot " + path);
+  }
+
+  void sync_sound() {
+    if (!audio) return;
+    SDL_LockAudioDevice(audio);
+    mixer->sync(engine.scene(), engine.audio().listener_volume);
+    SDL_UnlockAudioDevice(audio);
+  }
+};
+
+Window::Window(Engine& engine, WindowOptions options) : impl_(std::make_unique<Impl>(engine, std::move(options))) {
+  impl_->open();
+}
+
+Window::~Window() = default;
+
+void Window::frame(double frame_time) {
+  Impl& w = *impl_;
+  w.process_events();
+  w.engine.clock().set_frame_time(frame_time);
+  w.engine.frame();
+  w.sync_sound();
+  w.draw();
+}
+
+void Window::run() {
+  Impl& w = *impl_;
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  const double period = 1.0 / w.refresh_rate;
+  Uint64 last = SDL_GetPerformanceCounter();
+  double frame_time = period;
+  while (!w.closed) {
+    frame(frame_time);
+    // With vsync the swap has already waited for the display; without it
+    // (or where the driver ignores it) the frame waits here instead.
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
+    if (spent < period - 0.001) SDL_Delay(static_cast<Uint32>((period - spent) * 1000.0));
+    const Uint64 now = SDL_GetPerformanceCounter();
+    frame_time = std::clamp(static_cast<double>(now - last) / freq, 0.001, 0.1);  // a stall is not a time jump
+    last = now;
+  }
+  w.pointer.cancel_all();
+}
+
+bool Window::closed() const { return impl_->closed; }
+
+void Window::save_screenshot(const std::string& path) { impl_->save(path); }
+
+void Window::push_mouse(MouseAction action, glm::vec2 point) {
+  const glm::vec2 scale = impl_->points_to_pixels();
+  SDL_Event e{};
+  const int x = static_cast<int>(point.x / scale.x), y = static_cast<int>(point.y / scale.y);
+  if (action == MouseAction::Move) {
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(impl_->window);
+    e.motion.which = 0;
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.x = x;
+    e.motion.y = y;
+  } else {
+    e.type = action == MouseAction::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(impl_->window);
+    e.button.which = 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = action == MouseAction::Down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  SDL_PushEvent(&e);
+}
+
+void Window::set_size(int width, int height) { SDL_SetWindowSize(impl_->window, width, height); }
+
+void Window::finish() { glFinish(); }
+
+std::string Window::renderer_name() const {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return std::string(name ? name : "?") + " (OpenGL " + (version ? version : "?") + ")";
+}
+
+std::string Window::video_driver() const { return impl_->video_driver(); }
+bool Window::has_sound() const { return impl_->audio != 0; }
+glm::ivec2 Window::drawable_size() const { return impl_->drawable(); }
+int Window::draw_calls() const { return impl_->renderer->draw_calls(); }
+
+}  // namespace engine::view
