@@ -1,4 +1,6 @@
 // Registers the component types of the cameras and touch helpers.
 #include "camera/camera_types.h"
 
-void register_camera_types(engine::TypeRegistry& /*types*/) {}
+#include "camera/take_screenshot.h"
+
+void register_camera_types(engine::TypeRegistry& types) { types.add<TakeScreenshot>("TakeScreenshot"); }

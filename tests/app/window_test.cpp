@@ -1,0 +1,444 @@
+// The window: the real game on SDL's offscreen driver (started as the
+// sheikh program with a script, its screenshots read back and sampled),
+// and the view's pointer routing and sound mixing on their own.
+#include "engine/audio.h"
+#include "engine/view/pointer.h"
+#include "engine/view/sound.h"
+#include "engine/ui.h"
+#include "tests/support/harness.h"
+
+#include <gtest/gtest.h>
+
+// The test reads screenshots with its own private copy of the PNG reader,
+// so that it checks the game's files independently of the game's code.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO_WARNINGS
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- the real game in a window ------------------------------------------
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  glm::vec3 at(float x, float y) const {
+    const int ix = std::clamp(static_cast<int>(x), 0, width - 1), iy = std::clamp(static_cast<int>(y), 0, height - 1);
+    const unsigned char* p = &rgb[(static_cast<std::size_t>(iy) * width + ix) * 3];
+    return glm::vec3(p[0], p[1], p[2]) / 255.0f;
+  }
+};
+
+Picture read_png(const fs::path& path) {
+  Picture pic;
+  int channels = 0;
+  unsigned char* data = stbi_load(path.c_str(), &pic.width, &pic.height, &channels, 3);
+  if (!data) {
+    ADD_FAILURE() << "cannot read " << path;
+    return pic;
+  }
+  pic.rgb.assign(data, data + static_cast<std::size_t>(pic.width) * pic.height * 3);
+  stbi_image_free(data);
+  return pic;
+}
+
+float distance(glm::vec3 a, glm::vec3 b) { return glm::length(a - b); }
+glm::vec3 rgb(const engine::Color& c) { return {c.r, c.g, c.b}; }
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// A scratch folder the game runs in; its screenshots land there.
+class WindowGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "sheikh-window-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  struct Result {
+    int code = -1;
+    std::vector<std::string> answers;
+    std::string errors;
+  };
+  // Runs the game with a script. `env` goes before the program (for
+  // example "-u DISPLAY"); the offscreen driver and a silent sound card
+  // are the default.
+  Result play(const std::string& script, const std::string& args = "",
+              const std::string& env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy") {
+    std::ofstream(dir / "script.txt") << script;
+    const std::string command = "cd '" + dir.string() + "' && env " + env + " '" + SHEIKH_BINARY +
+                                "' --store :memory: --script script.txt " + args + " > answers.txt 2> errors.txt";
+    const int status = std::system(command.c_str());
+    Result r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.answers = lines_of(read_file(dir / "answers.txt"));
+    r.errors = read_file(dir / "errors.txt");
+    return r;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(WindowGameTest, FromTheSplashToTheMainMenuWhereAClickOpensTheSettings) {
+  // Where the buttons are, from the scene itself, at the window's 1280x720.
+  Harness layout;
+  layout.load("MainMenu");
+  auto rect = [&](const std::string& path) { return *engine::screen_rect(layout.object(path), 1280, 720); };
+  const engine::ScreenRect settings = rect("/Canvas/SettingButtonYes");
+
+  const Result r = play("scene\nrun 5.5\nscene\nclick " + std::to_string(settings.center().x) + " " +
+                        std::to_string(settings.center().y) +
+                        "\nframes 2\nactive /Canvas/SettingPanel\nrun 2\nscreenshot menu.png\n");
+  ASSERT_EQ(r.code, 0) << r.errors;
+  ASSERT_EQ(r.answers.size(), 8u) << r.errors;
+  EXPECT_EQ(r.answers[0], "ok \"Splash\"");
+  EXPECT_EQ(r.answers[2], "ok \"MainMenu\"");
+  EXPECT_EQ(r.answers[5], "ok true") << "the click reached the settings button through the window's pointer";
+  EXPECT_EQ(r.answers[7], "ok");
+
+  const Picture pic = read_png(dir / "menu.png");
+  ASSERT_EQ(pic.width, 1280);
+  ASSERT_EQ(pic.height, 720);
+  std::set<int> colours;
+  for (int y = 0; y < pic.height; y += 8)
+    for (int x = 0; x < pic.width; x += 8) {
+      const glm::vec3 c = pic.at(static_cast<float>(x), static_cast<float>(y)) * 31.0f;
+      colours.insert(static_cast<int>(c.r) * 1024 + static_cast<int>(c.g) * 32 + static_cast<int>(c.b));
+    }
+  EXPECT_GT(colours.size(), 8u) << "the picture is not blank";
+
+  // Every button now on screen shows its plate inside its rectangle, and
+  // the backdrop just outside it (a shown button: the open panel's and CLOSE).
+  const glm::vec3 backdrop = rgb(layout.component<engine::Image>("/Canvas/Backdrop").color);
+  for (const std::string path : {"/Canvas/Play", "/Canvas/Garage", "/Canvas/SettingButtonNo",
+                                 "/Canvas/SettingPanel/SoundOn", "/Canvas/SettingPanel/PrivacyPolicy"}) {
+    SCOPED_TRACE(path);
+    const auto& image = layout.component<engine::Image>(path);
+    ASSERT_TRUE(image.picture.empty()) << "the test samples plain plates";
+    const engine::ScreenRect b = rect(path);
+    EXPECT_LT(distance(pic.at(b.x + b.w * 0.06f, b.y + b.h * 0.5f), rgb(image.color)), 0.08f) << "inside, left";
+    EXPECT_LT(distance(pic.at(b.x + b.w * 0.94f, b.y + b.h * 0.5f), rgb(image.color)), 0.08f) << "inside, right";
+    float label = 0.0f;  // the brightest difference along the middle, where the label is
+    for (float x = b.x + b.w * 0.3f; x < b.x + b.w * 0.7f; x += 1.0f)
+      label = std::max(label, distance(pic.at(x, b.y + b.h * 0.5f), rgb(image.color)));
+    EXPECT_GT(label, 0.3f) << "the label in the middle";
+  }
+  for (const std::string path : {"/Canvas/Play", "/Canvas/Garage"}) {
+    const engine::ScreenRect b = rect(path);
+    EXPECT_LT(distance(pic.at(b.x - 6, b.y + b.h * 0.5f), backdrop), 0.05f) << path << ": left of it";
+    EXPECT_LT(distance(pic.at(b.x + b.w * 0.5f, b.y + b.h + 6), backdrop), 0.05f) << path << ": below it";
+  }
+  const engine::ScreenRect panel = rect("/Canvas/SettingPanel");
+  EXPECT_LT(distance(pic.at(panel.x + 8, panel.y + panel.h - 8),
+                     rgb(layout.component<engine::Image>("/Canvas/SettingPanel").color)),
+            0.05f)
+      << "the panel the click opened";
+}
+
+TEST_F(WindowGameTest, WithoutADisplayItSaysHowToRunAndFails) {
+  const Result r = play("scene\n", "", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy");
+  EXPECT_NE(r.code, 0);
+  EXPECT_TRUE(r.answers.empty());
+  const auto errors = lines_of(r.errors);
+  ASSERT_EQ(errors.size(), 1u) << r.errors;
+  EXPECT_NE(errors[0].find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("--headless"), std::string::npos) << errors[0];
+}
+
+// A scene of its own: a camera that sees a red box on blue, with both
+// image effects, the screenshot key, and a greyed-out button.
+constexpr const char* kStudio = R"({ "format": 1, "objects": [
+  { "name": "Cam", "position": [0, 0, -5], "components": [
+    { "type": "Camera", "clearColor": [0.1, 0.2, 0.9, 1] },
+    { "type": "GrayscaleEffect", "amount": 0 },
+    { "type": "MotionBlurEffect", "amount": 0 } ] },
+  { "name": "Sun", "rotation": [0, 0, 0], "components": [ { "type": "SunLight", "color": [1, 1, 1, 1], "ambient": [0, 0, 0, 1] } ] },
+  { "name": "Box", "components": [ { "type": "Shape", "size": [2, 2, 0.5], "color": [0.9, 0.1, 0.1, 1] } ] },
+  { "name": "Keys", "components": [ { "type": "TakeScreenshot" } ] },
+  { "name": "Canvas", "rect": { "anchor": "stretch", "pos": [0, 0], "size": [0, 0] }, "children": [
+    { "name": "On", "rect": { "anchor": "top_left", "pos": [20, 20], "size": [200, 60] },
+      "components": [ { "type": "Image", "color": [0.1, 0.8, 0.2, 1] }, { "type": "Button" } ] },
+    { "name": "Off", "rect": { "anchor": "top_left", "pos": [20, 100], "size": [200, 60] },
+      "components": [ { "type": "Image", "color": [0.1, 0.8, 0.2, 1] }, { "type": "Button", "interactable": false } ] }
+  ] }
+] })";
+
+class StudioTest : public WindowGameTest {
+ protected:
+  void SetUp() override {
+    WindowGameTest::SetUp();
+    fs::create_directories(dir / "content/scenes");
+    std::ofstream(dir / "content/build.json") << R"({ "format": 1, "scenes": ["Studio"] })";
+    std::ofstream(dir / "content/scenes/Studio.json") << kStudio;
+  }
+  Result play_studio(const std::string& script) { return play(script, "--content content"); }
+};
+
+TEST_F(StudioTest, ImageEffectsAreRealPassesOverTheCamerasPicture) {
+  const Result r = play_studio(
+      "frames 2\nscreenshot plain.png\n"
+      "set /Cam:GrayscaleEffect.amount 1\nframes 1\nscreenshot grey.png\nset /Cam:GrayscaleEffect.amount 0\n"
+      "set /Cam:MotionBlurEffect.amount 0.8\nframes 3\nteleport /Box 0 50 0\nframes 1\nscreenshot ghost.png\n"
+      "frames 40\nscreenshot gone.png\n");
+  ASSERT_EQ(r.code, 0) << r.errors;
+  const Picture plain = read_png(dir / "plain.png"), grey = read_png(dir / "grey.png"),
+                ghost = read_png(dir / "ghost.png"), gone = read_png(dir / "gone.png");
+  const glm::vec3 box = plain.at(640, 360), sky = plain.at(640, 20);
+  EXPECT_GT(box.r, 0.5f);
+  EXPECT_LT(box.g, 0.2f);
+  EXPECT_GT(sky.b, 0.8f);
+  const glm::vec3 g = grey.at(640, 360);
+  EXPECT_NEAR(g.r, g.g, 0.02f);
+  EXPECT_NEAR(g.g, g.b, 0.02f);
+  EXPECT_NEAR(g.r, 0.299f * box.r + 0.587f * box.g + 0.114f * box.b, 0.03f);
+  // Blurred, the box leaves a fading trail where it was.
+  const glm::vec3 trail = ghost.at(640, 360);
+  EXPECT_GT(trail.r, 0.4f);
+  EXPECT_GT(trail.b, 0.1f);
+  EXPECT_LT(distance(gone.at(640, 360), sky), 0.05f);
+}
+
+TEST_F(StudioTest, F9AndTheScreenshotCommandSaveTheSameFrame) {
+  const Result r = play_studio("frames 2\nkey tap f9\nframes 1\nscreenshot manual.png\n");
+  ASSERT_EQ(r.code, 0) << r.errors;
+  ASSERT_TRUE(fs::exists(dir / "screenshot1.png"));
+  const Picture key = read_png(dir / "screenshot1.png"), manual = read_png(dir / "manual.png");
+  EXPECT_EQ(key.width, 1280);
+  EXPECT_EQ(key.rgb, manual.rgb);
+  // The unusable button is drawn greyed out beside the usable one.
+  const glm::vec3 on = key.at(40, 50), off = key.at(40, 130);
+  EXPECT_LT(distance(on, {0.1f, 0.8f, 0.2f}), 0.05f);
+  EXPECT_GT(distance(off, on), 0.25f);
+  EXPECT_LT(std::abs(off.g - off.r), std::abs(on.g - on.r) * 0.6f) << "less colourful";
+}
+
+TEST_F(StudioTest, TheWindowFollowsItsSizeAndTheUiItsAnchors) {
+  const Result r = play_studio("window 800 800\nframes 2\nscreenshot square.png\n");
+  ASSERT_EQ(r.code, 0) << r.errors;
+  const Picture pic = read_png(dir / "square.png");
+  ASSERT_EQ(pic.width, 800);
+  ASSERT_EQ(pic.height, 800);
+  // The canvas scales by 800/1280; the top-left button keeps its corner.
+  const float s = 800.0f / 1280.0f;
+  EXPECT_LT(distance(pic.at(20 * s + 10, 20 * s + 30 * s), {0.1f, 0.8f, 0.2f}), 0.05f);
+  EXPECT_GT(distance(pic.at(20 * s + 210 * s, 20 * s + 30 * s), {0.1f, 0.8f, 0.2f}), 0.2f);
+}
+
+// ---- pointers, without a window -----------------------------------------
+
+// Three sound sources count the calls of the buttons' bindings.
+constexpr const char* kButtons = R"({ "format": 1, "objects": [
+  { "name": "Clicks", "components": [ { "type": "AudioSource" } ] },
+  { "name": "Downs", "components": [ { "type": "AudioSource" } ] },
+  { "name": "Ups", "components": [ { "type": "AudioSource" } ] },
+  { "name": "Level", "components": [ { "type": "Slider", "min": 0, "max": 10 } ], "rect": { "anchor": "bottom", "pos": [0, -50], "size": [400, 40] } },
+  { "name": "Play", "rect": { "anchor": "center", "pos": [0, 0], "size": [200, 100] }, "components": [ { "type": "Button",
+    "onClick": [ { "call": "/Clicks:AudioSource.play" } ], "onDown": [ { "call": "/Downs:AudioSource.play" } ],
+    "onUp": [ { "call": "/Ups:AudioSource.play" } ] } ] },
+  { "name": "Cover", "rect": { "anchor": "center", "pos": [100, 0], "size": [200, 100] },
+    "components": [ { "type": "Button", "interactable": false, "onClick": [ { "call": "/Ups:AudioSource.stop" } ] } ] }
+] })";
+
+class PointerTest : public ::testing::Test {
+ protected:
+  PointerTest() {
+    h.load_json(kButtons);
+    h.frames(1);
+  }
+  int count(const std::string& path) { return h.component<engine::AudioSource>(path).plays(); }
+  Harness h;
+  engine::view::PointerRouter pointer{h.engine()};
+};
+
+TEST_F(PointerTest, APressAndReleaseOnAButtonClicksItAndIsFingerZero) {
+  int clicks_heard = 0;
+  pointer.set_on_click([&] { ++clicks_heard; });
+  pointer.down(0, {640, 360});
+  EXPECT_EQ(count("/Downs"), 1);
+  EXPECT_TRUE(pointer.held(h.component<engine::Button>("/Play")));
+  h.frames(1);
+  ASSERT_NE(h.engine().input().touch(0), nullptr);
+  EXPECT_EQ(h.engine().input().touch(0)->phase, engine::TouchPhase::Began);
+  pointer.move(0, {650, 370});
+  h.frames(1);
+  EXPECT_EQ(h.engine().input().touch(0)->phase, engine::TouchPhase::Moved);
+  EXPECT_EQ(h.engine().input().touch(0)->delta, glm::vec2(10, 10));
+  pointer.up(0, {650, 370});
+  EXPECT_EQ(count("/Ups"), 1);
+  EXPECT_EQ(count("/Clicks"), 1);
+  EXPECT_EQ(clicks_heard, 1);
+  h.frames(1);
+  EXPECT_EQ(h.engine().input().touch(0)->phase, engine::TouchPhase::Ended);
+}
+
+TEST_F(PointerTest, AReleaseAwayFromTheButtonIsNoClickButStillItsRelease) {
+  pointer.down(0, {600, 360});
+  pointer.move(0, {100, 100});
+  pointer.up(0, {100, 100});
+  EXPECT_EQ(count("/Downs"), 1);
+  EXPECT_EQ(count("/Ups"), 1);
+  EXPECT_EQ(count("/Clicks"), 0);
+  // Pressed elsewhere and released on the button: nothing for the button.
+  pointer.down(0, {100, 100});
+  pointer.up(0, {600, 360});
+  EXPECT_EQ(count("/Downs"), 1);
+  EXPECT_EQ(count("/Clicks"), 0);
+}
+
+TEST_F(PointerTest, TheTopMostUsableButtonTakesThePress) {
+  // "Cover" lies over the right half of "Play" but cannot be used.
+  pointer.down(0, {700, 360});
+  pointer.up(0, {700, 360});
+  EXPECT_EQ(count("/Clicks"), 1);
+  h.component<engine::Button>("/Cover").interactable = true;
+  pointer.down(0, {700, 360});
+  pointer.up(0, {700, 360});
+  EXPECT_EQ(count("/Clicks"), 1) << "now the cover is on top and takes it";
+  h.object("/Play").set_active(false);
+  h.object("/Cover").set_active(false);
+  pointer.down(0, {600, 360});
+  pointer.up(0, {600, 360});
+  EXPECT_EQ(count("/Downs"), 1) << "hidden buttons take nothing";
+}
+
+TEST_F(PointerTest, FingersAreSeparateAndASliderFollowsItsDrag) {
+  auto& slider = h.component<engine::Slider>("/Level");
+  const engine::ScreenRect r = *engine::screen_rect(slider.object(), 1280, 720);
+  pointer.down(3, {r.x + r.w * 0.25f, r.y + r.h / 2});
+  EXPECT_FLOAT_EQ(slider.value, 2.5f);
+  pointer.down(0, {640, 360});  // another finger on the button meanwhile
+  pointer.move(3, {r.x + r.w * 0.8f, r.y + 200});
+  EXPECT_FLOAT_EQ(slider.value, 8.0f);
+  pointer.move(3, {r.x + r.w + 300, r.y});
+  EXPECT_FLOAT_EQ(slider.value, 10.0f);
+  pointer.up(3, {r.x + r.w + 300, r.y});
+  EXPECT_EQ(count("/Clicks"), 0);
+  pointer.up(0, {640, 360});
+  EXPECT_EQ(count("/Clicks"), 1);
+  h.frames(1);
+  EXPECT_EQ(h.engine().input().touch_count(), 2) << "both fingers were touches";
+}
+
+// ---- sound, without a sound card ----------------------------------------
+
+constexpr int kRate = 8000;
+
+class MixerTest : public ::testing::Test {
+ protected:
+  MixerTest() {
+    h.load_json(R"({ "format": 1, "objects": [
+      { "name": "Car", "components": [ { "type": "AudioSource", "clip": "engine", "loop": true, "volume": 0.5 } ] },
+      { "name": "Gun", "components": [ { "type": "AudioSource", "clip": "shot", "volume": 0.5 } ] },
+      { "name": "Odd", "components": [ { "type": "AudioSource", "clip": "kazoo" } ] }
+    ] })");
+  }
+  engine::AudioSource& source(const std::string& path) { return h.component<engine::AudioSource>(path); }
+  std::vector<float> mix(int n) {
+    std::vector<float> out(static_cast<std::size_t>(n));
+    mixer.mix(out.data(), n);
+    return out;
+  }
+  static float peak(const std::vector<float>& v) {
+    float p = 0;
+    for (float x : v) p = std::max(p, std::abs(x));
+    return p;
+  }
+  Harness h;
+  engine::view::Mixer mixer{kRate, h.engine().log()};
+  const std::map<std::string, engine::view::Clip, std::less<>> clips = engine::view::synthesise_clips(kRate);
+};
+
+TEST_F(MixerTest, EveryNamedClipIsMadeAndAudible) {
+  for (const char* name : {"engine", "shot", "explosion", "phone", "pickup", "click"}) {
+    ASSERT_TRUE(clips.count(name)) << name;
+    EXPECT_GT(peak(clips.at(name).samples), 0.1f) << name;
+    EXPECT_LE(peak(clips.at(name).samples), 1.0f) << name;
+  }
+}
+
+TEST_F(MixerTest, ASourcePlaysItsClipAtItsVolumeAndPitchUnderTheListenersVolume) {
+  source("/Car").pitch = 2.0f;
+  source("/Car").play();
+  mixer.sync(h.engine().scene(), 1.0f);
+  const std::vector<float> out = mix(100);
+  const auto& hum = clips.at("engine").samples;
+  for (int i = 0; i < 100; ++i) ASSERT_NEAR(out[i], 0.5f * hum[2 * i], 1e-5f) << i;
+  mixer.sync(h.engine().scene(), 0.0f);
+  EXPECT_EQ(peak(mix(100)), 0.0f) << "sound off silences everything";
+}
+
+TEST_F(MixerTest, PlayingAgainRestartsAndStoppingEndsAtOnce) {
+  source("/Gun").play();
+  mixer.sync(h.engine().scene(), 1.0f);
+  mix(200);
+  source("/Gun").play();
+  mixer.sync(h.engine().scene(), 1.0f);
+  const std::vector<float> again = mix(50);
+  for (int i = 0; i < 50; ++i) ASSERT_NEAR(again[i], 0.5f * clips.at("shot").samples[i], 1e-5f);
+  source("/Gun").stop();
+  mixer.sync(h.engine().scene(), 1.0f);
+  EXPECT_EQ(peak(mix(50)), 0.0f);
+  EXPECT_EQ(mixer.voices(), 0u);
+}
+
+TEST_F(MixerTest, WhenItsObjectGoesAShotRingsOnAndAHumEnds) {
+  source("/Gun").play();
+  source("/Car").play();
+  mixer.sync(h.engine().scene(), 1.0f);
+  mix(100);
+  h.object("/Gun").set_active(false);
+  h.object("/Car").set_active(false);
+  mixer.sync(h.engine().scene(), 1.0f);
+  const std::vector<float> rest = mix(100);
+  for (int i = 0; i < 100; ++i) ASSERT_NEAR(rest[i], 0.5f * clips.at("shot").samples[100 + i], 1e-5f) << "the shot alone";
+  mix(static_cast<int>(clips.at("shot").samples.size()));
+  mixer.sync(h.engine().scene(), 1.0f);
+  EXPECT_EQ(peak(mix(100)), 0.0f);
+}
+
+TEST_F(MixerTest, AnUnknownClipIsOneLogLineAndSilence) {
+  source("/Odd").play();
+  for (int i = 0; i < 3; ++i) mixer.sync(h.engine().scene(), 1.0f);
+  EXPECT_EQ(peak(mix(100)), 0.0f);
+  int lines = 0;
+  for (const std::string& line : h.engine().log().lines()) lines += line.find("kazoo") != std::string::npos;
+  EXPECT_EQ(lines, 1);
+}
+
+}  // namespace
+}  // namespace test
