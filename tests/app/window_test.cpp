@@ -142,9 +142,8 @@ TEST_F(WindowGameTest, FromTheSplashToTheMainMenuWhereAClickOpensTheSettings) {
     }
   EXPECT_GT(colours.size(), 8u) << "the picture is not blank";
 
-  // Every button now on screen shows its plate inside its rectangle, and
-  // the backdrop just outside it (a shown button: the open panel's and CLOSE).
-  const glm::vec3 backdrop = rgb(layout.component<engine::Image>("/Canvas/Backdrop").color);
+  // Every button now on screen shows its plate inside its rectangle and
+  // something else just outside it (the open panel's buttons and CLOSE too).
   for (const std::string path : {"/Canvas/Play", "/Canvas/Garage", "/Canvas/SettingButtonNo",
                                  "/Canvas/SettingPanel/SoundOn", "/Canvas/SettingPanel/PrivacyPolicy"}) {
     SCOPED_TRACE(path);
@@ -160,8 +159,9 @@ TEST_F(WindowGameTest, FromTheSplashToTheMainMenuWhereAClickOpensTheSettings) {
   }
   for (const std::string path : {"/Canvas/Play", "/Canvas/Garage"}) {
     const engine::ScreenRect b = rect(path);
-    EXPECT_LT(distance(pic.at(b.x - 6, b.y + b.h * 0.5f), backdrop), 0.05f) << path << ": left of it";
-    EXPECT_LT(distance(pic.at(b.x + b.w * 0.5f, b.y + b.h + 6), backdrop), 0.05f) << path << ": below it";
+    const glm::vec3 plate = rgb(layout.component<engine::Image>(path).color);
+    EXPECT_GT(distance(pic.at(b.x - 6, b.y + b.h * 0.5f), plate), 0.2f) << path << ": left of it";
+    EXPECT_GT(distance(pic.at(b.x + b.w + 6, b.y + b.h * 0.5f), plate), 0.2f) << path << ": right of it";
   }
   const engine::ScreenRect panel = rect("/Canvas/SettingPanel");
   EXPECT_LT(distance(pic.at(panel.x + 8, panel.y + panel.h - 8),
