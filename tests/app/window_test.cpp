@@ -101,7 +101,11 @@ class WindowGameTest : public ::testing::Test {
   Result play(const std::string& script, const std::string& args = "",
               const std::string& env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy") {
     std::ofstream(dir / "script.txt") << script;
-    const std::string command = "cd '" + dir.string() + "' && env " + env + " '" + SHEIKH_BINARY +
+    // Mesa's and SDL's drivers, loaded and unloaded while the game runs, leave
+    // allocations that the leak checker of a sanitizer build reports without
+    // a stack; the game's own code is leak-checked by the in-process tests.
+    const std::string command = "cd '" + dir.string() + "' && env " + env +
+                                " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '" + SHEIKH_BINARY +
                                 "' --store :memory: --script script.txt " + args + " > answers.txt 2> errors.txt";
     const int status = std::system(command.c_str());
     Result r;
