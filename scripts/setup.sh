@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config
   libsdl2-dev libbullet-dev libimgui-dev libstb-dev libglm-dev nlohmann-json3-dev
   libsqlite3-dev libgtest-dev libbenchmark-dev xvfb xauth
-  libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgl-dev libegl-dev libgles-dev)
+  libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgl-dev libegl-dev libgles-dev fonts-dejavu-core)
 
 missing=()
 for p in "${packages[@]}"; do
