@@ -1,0 +1,72 @@
+// Rigidbody: joining and leaving the world, and forces waiting for the next step.
+#include "engine/physics/body.h"
+
+#include "engine/physics/world_impl.h"
+#include "engine/scene.h"
+
+namespace engine {
+
+PhysicsWorld* Rigidbody::world() const { return world_ ? world_ : scene().system<PhysicsWorld>(); }
+
+void Rigidbody::on_enable() {
+  if (!world_) world_ = scene().system<PhysicsWorld>();
+  if (world_) world_->core().add_body(*this);
+}
+
+void Rigidbody::on_disable() {
+  if (world_) world_->core().remove_body(*this);
+}
+
+void Rigidbody::on_destroy() { on_disable(); }
+
+Rigidbody::~Rigidbody() {
+  if (side_ && world_) world_->core().remove_body(*this);
+}
+
+void Rigidbody::clear_pending() {
+  force_ = accel_ = impulse_ = dv_ = glm::vec3(0.0f);
+  torque_ = ang_accel_ = torque_impulse_ = dw_ = glm::vec3(0.0f);
+}
+
+void Rigidbody::add_force(const glm::vec3& force, ForceMode mode) {
+  if (!side_ || isKinematic) return;
+  switch (mode) {
+    case ForceMode::Force: force_ += force; break;
+    case ForceMode::Impulse: impulse_ += force; break;
+    case ForceMode::Acceleration: accel_ += force; break;
+    case ForceMode::VelocityChange: dv_ += force; break;
+  }
+}
+
+void Rigidbody::add_relative_force(const glm::vec3& force, ForceMode mode) {
+  add_force(object().rotation() * force, mode);
+}
+
+void Rigidbody::add_torque(const glm::vec3& torque, ForceMode mode) {
+  if (!side_ || isKinematic) return;
+  switch (mode) {
+    case ForceMode::Force: torque_ += torque; break;
+    case ForceMode::Impulse: torque_impulse_ += torque; break;
+    case ForceMode::Acceleration: ang_accel_ += torque; break;
+    case ForceMode::VelocityChange: dw_ += torque; break;
+  }
+}
+
+void Rigidbody::add_relative_torque(const glm::vec3& torque, ForceMode mode) {
+  add_torque(object().rotation() * torque, mode);
+}
+
+void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
+  t.field("mass", &Rigidbody::mass)
+      .field("useGravity", &Rigidbody::useGravity)
+      .field("isKinematic", &Rigidbody::isKinematic)
+      .field("drag", &Rigidbody::drag)
+      .field("angularDrag", &Rigidbody::angularDrag)
+      .field("freezePosition", &Rigidbody::freezePosition)
+      .field("freezeRotation", &Rigidbody::freezeRotation)
+      .field("velocity", &Rigidbody::velocity)
+      .field("angularVelocity", &Rigidbody::angularVelocity)
+      .step("freeze_nothing", &Rigidbody::freeze_nothing);
+}
+
+}  // namespace engine

@@ -1,0 +1,154 @@
+// The raycast car: a Bullet raycast vehicle on a chassis body, built again
+// whenever the chassis comes back into the world.
+#include "engine/physics/vehicle.h"
+
+#include "engine/object.h"
+#include "engine/physics/convert.h"
+#include "engine/physics/rays.h"
+#include "engine/physics/world_impl.h"
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+
+// Wheel rays: solid colliders only, never the car's own chassis.
+class WheelRaycaster : public btVehicleRaycaster {
+ public:
+  WheelRaycaster(btDiscreteDynamicsWorld& world, const btCollisionObject* chassis) : world_(world), chassis_(chassis) {}
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    physics_detail::ClosestSolidRay ray(chassis_);
+    world_.rayTest(from, to, ray);
+    if (!ray.hasHit()) return nullptr;
+    result.m_hitPointInWorld = from.lerp(to, ray.m_closestHitFraction);
+    result.m_hitNormalInWorld = ray.normal.length2() > 0.0f ? ray.normal.normalized() : btVector3(0.0f, 1.0f, 0.0f);
+    result.m_distFraction = ray.m_closestHitFraction;
+    return const_cast<btCollisionObject*>(ray.m_collisionObject);
+  }
+
+ private:
+  btDiscreteDynamicsWorld& world_;
+  const btCollisionObject* chassis_;
+};
+
+btRaycastVehicle::btVehicleTuning bullet_tuning(const VehicleTuning& t) {
+  btRaycastVehicle::btVehicleTuning b;
+  b.m_suspensionStiffness = t.suspension_stiffness;
+  b.m_suspensionCompression = t.suspension_compression;
+  b.m_suspensionDamping = t.suspension_damping;
+  b.m_maxSuspensionTravelCm = t.max_suspension_travel_cm;
+  b.m_frictionSlip = t.friction_slip;
+  b.m_maxSuspensionForce = t.max_suspension_force;
+  return b;
+}
+
+}  // namespace
+
+using physics_detail::to_bt;
+using physics_detail::to_glm;
+
+RaycastCar::RaycastCar(physics_detail::WorldCore& core, Rigidbody& chassis) : core_(core), chassis_(chassis.handle()) {}
+
+RaycastCar::~RaycastCar() { detach(); }
+
+Rigidbody* RaycastCar::chassis() const { return static_cast<Rigidbody*>(Slots::get(chassis_)); }
+
+const RaycastCar::Wheel& RaycastCar::wheel(int i) const {
+  if (i < 0 || i >= wheel_count()) throw std::out_of_range("the car has no wheel " + std::to_string(i));
+  return wheels_[i];
+}
+
+int RaycastCar::add_wheel(const WheelSetup& setup) {
+  wheels_.push_back(Wheel{setup, tuning});
+  if (vehicle_) {
+    btRaycastVehicle::btVehicleTuning t = bullet_tuning(tuning);
+    vehicle_->addWheel(to_bt(setup.connection), to_bt(setup.direction), to_bt(setup.axle), setup.suspension_rest,
+                       setup.radius, t, setup.front);
+  }
+  return wheel_count() - 1;
+}
+
+void RaycastCar::set_engine_force(int i, float newtons) {
+  wheel(i);
+  wheels_[i].engine = newtons;
+  if (vehicle_) vehicle_->applyEngineForce(newtons, i);
+}
+
+void RaycastCar::set_brake(int i, float brake) {
+  wheel(i);
+  wheels_[i].brake = brake;
+  if (vehicle_) vehicle_->setBrake(brake, i);
+}
+
+void RaycastCar::set_steering(int i, float radians) {
+  wheel(i);
+  wheels_[i].steering = radians;
+  if (vehicle_) vehicle_->setSteeringValue(radians, i);
+}
+
+float RaycastCar::forward_speed() const { return vehicle_ ? vehicle_->getCurrentSpeedKmHour() / 3.6f : 0.0f; }
+
+bool RaycastCar::wheel_on_ground(int i) const {
+  wheel(i);
+  return vehicle_ && vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact;
+}
+
+glm::vec3 RaycastCar::wheel_position(int i) const {
+  const Wheel& w = wheel(i);
+  if (!vehicle_) {
+    const Rigidbody* body = chassis();
+    return body ? glm::vec3(body->object().world_matrix() * glm::vec4(w.setup.connection, 1.0f)) : w.setup.connection;
+  }
+  vehicle_->updateWheelTransform(i, true);
+  return to_glm(vehicle_->getWheelTransformWS(i).getOrigin());
+}
+
+glm::quat RaycastCar::wheel_rotation(int i) const {
+  wheel(i);
+  if (!vehicle_) {
+    const Rigidbody* body = chassis();
+    return body ? body->object().rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  }
+  vehicle_->updateWheelTransform(i, true);
+  return to_glm(vehicle_->getWheelTransformWS(i).getRotation());
+}
+
+void RaycastCar::follow_chassis() {
+  const Rigidbody* body = chassis();
+  const physics_detail::Side* side = body ? physics_detail::WorldCore::chassis_side(*body) : nullptr;
+  const bool wanted = side && side->in_world && side->dynamic();
+  if (wanted && body_ == side->rigid()) return;
+  detach();
+  if (wanted) attach();
+}
+
+void RaycastCar::attach() {
+  const physics_detail::Side* side = physics_detail::WorldCore::chassis_side(*chassis());
+  body_ = side->rigid();
+  raycaster_ = std::make_unique<WheelRaycaster>(core_.bullet(), body_);
+  vehicle_ = std::make_unique<btRaycastVehicle>(bullet_tuning(tuning), body_, raycaster_.get());
+  vehicle_->setCoordinateSystem(0, 1, 2);  // right +x, up +y, forward +z
+  for (int i = 0; i < wheel_count(); ++i) {
+    const Wheel& w = wheels_[i];
+    btRaycastVehicle::btVehicleTuning t = bullet_tuning(w.tuning);
+    const WheelSetup& s = w.setup;
+    vehicle_->addWheel(to_bt(s.connection), to_bt(s.direction), to_bt(s.axle), s.suspension_rest, s.radius, t, s.front);
+    vehicle_->applyEngineForce(w.engine, i);
+    vehicle_->setBrake(w.brake, i);
+    vehicle_->setSteeringValue(w.steering, i);
+  }
+  core_.bullet().addAction(vehicle_.get());
+}
+
+void RaycastCar::detach() {
+  if (!vehicle_) return;
+  core_.bullet().removeAction(vehicle_.get());
+  vehicle_.reset();
+  raycaster_.reset();
+  body_ = nullptr;
+}
+
+}  // namespace engine
