@@ -23,7 +23,7 @@ struct TypeInfo;
 
 // What a contact or trigger hook is told about the other side.
 struct Contact {
-  Object* other = nullptr;           // the other collider's object
+  Object* other = nullptr;           // the other side: its body's object, or a static or trigger collider's own
   Component* other_collider = nullptr;
   Component* other_body = nullptr;   // the body the other collider belongs to, if any
   glm::vec3 point{0.0f};
