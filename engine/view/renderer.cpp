@@ -191,6 +191,7 @@ void Renderer::collect(const Scene& scene, const glm::vec3& eye) {
     Instance instance;
   };
   std::vector<Far> far_first;
+  poses_.begin_frame(scene);
   auto add = [&](int kind, const glm::mat4& model, const Color& color) {
     if (color.a <= 0.0f) return;
     if (color.a >= 1.0f) {
@@ -201,16 +202,17 @@ void Renderer::collect(const Scene& scene, const glm::vec3& eye) {
   };
   scene.for_each([&](Object& o) {
     if (!o.active() || o.destroyed()) return;
+    const glm::mat4 pose = poses_.pose_of(o);
     for (const auto& c : o.components()) {
       auto* shape = dynamic_cast<const Shape*>(c.get());
       if (!shape || !shape->live()) continue;
       const ShapeKind kind = shape->kind();
       if (kind != ShapeKind::Capsule) {
-        add(mesh_index(kind), shape->model_matrix(), shape->color);
+        add(mesh_index(kind), pose * shape->model_matrix(), shape->color);
         continue;
       }
       // A capsule: a cylinder between two half-buried spheres.
-      glm::mat4 base = glm::translate(o.world_matrix(), shape->center);
+      glm::mat4 base = glm::translate(pose * o.world_matrix(), shape->center);
       if (shape->rotation != glm::vec3(0.0f)) base *= glm::mat4_cast(quat_from_euler(shape->rotation));
       const glm::vec3 s = shape->size;
       const float radius = std::min(s.x, s.z) * 0.5f;

@@ -6,6 +6,7 @@
 
 #include "engine/handle.h"
 #include "engine/view/gl.h"
+#include "engine/view/poses.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
@@ -71,6 +72,7 @@ class Renderer {
   bool history_valid_ = false;
   Handle last_camera_;
   RenderTarget picture_;
+  Poses poses_;  // characters' limbs, swung by their animation state
   int draw_calls_ = 0;
   int instances_ = 0;
 };
