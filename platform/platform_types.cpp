@@ -1,4 +1,8 @@
 // Registers the component types of the platform's stand-ins for bought packages.
 #include "platform/platform_types.h"
 
-void register_platform_types(engine::TypeRegistry& /*types*/) {}
+#include "platform/hero.h"
+
+void register_platform_types(engine::TypeRegistry& types) {
+  platform::register_hero_types(types);
+}
