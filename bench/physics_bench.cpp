@@ -1,7 +1,8 @@
 // The physics binding's cost: 25 cars and 200 loose bodies on a ground with
 // 500 static boxes, 10,000 steps, through the engine (scene objects, field
 // and pose syncing, contact events to a component) and as bare Bullet
-// stepping the same world.
+// stepping the same world. One iteration is 10 s of work; run with
+// --benchmark_repetitions=5 and compare the medians of `step`.
 #include "app/game_types.h"
 #include "engine/clock.h"
 #include "engine/engine.h"
@@ -42,7 +43,9 @@ struct Wheel {
 const Wheel kWheels[] = {{{-0.8f, -0.2f, -1.4f}, false}, {{0.8f, -0.2f, -1.4f}, false},
                          {{-0.8f, -0.2f, 1.4f}, true},   {{0.8f, -0.2f, 1.4f}, true}};
 constexpr float kEngineForce = 800.0f;
+constexpr float kCruise = 6.0f;     // m/s: the engine pulls below this speed
 constexpr float kSteering = 0.25f;  // the cars drive in circles among the boxes
+float engine_force(float speed) { return speed < kCruise ? kEngineForce : 0.0f; }
 
 std::vector<Piece> pieces() {
   std::vector<Piece> out;
@@ -88,7 +91,7 @@ std::string vec(const glm::vec3& v) {
 std::string scene_text() {
   std::string s = R"({ "format": 1, "objects": [
     { "name": "Ground", "position": [0, -0.5, 0], "components": [
-      { "type": "BoxCollider", "size": [400, 1, 400] } ] })";
+      { "type": "BoxCollider", "size": [2000, 1, 2000] } ] })";
   int n = 0;
   for (const Piece& p : pieces()) {
     s += ",\n    { \"name\": \"P" + std::to_string(n++) + "\", \"position\": " + vec(p.position) +
@@ -107,6 +110,7 @@ std::string scene_text() {
 
 void BM_Physics_EngineBinding(benchmark::State& state) {
   long long heard = 0;
+  double height = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     engine::EngineConfig config;
@@ -117,6 +121,7 @@ void BM_Physics_EngineBinding(benchmark::State& state) {
     e->load_text("Bench", scene_text());
     auto& world = *e->scene()->system<engine::PhysicsWorld>();
     std::vector<ContactCounter*> counters;
+    std::vector<engine::RaycastCar*> cars;
     e->scene()->for_each([&](engine::Object& o) {
       if (auto* c = o.get<ContactCounter>()) counters.push_back(c);
     });
@@ -126,22 +131,30 @@ void BM_Physics_EngineBinding(benchmark::State& state) {
       engine::Object& car = *e->scene()->at_path("/P" + std::to_string(i));
       engine::RaycastCar& v = world.add_vehicle(*car.get<engine::Rigidbody>());
       for (const Wheel& w : kWheels) v.add_wheel({w.connection, {0, -1, 0}, {-1, 0, 0}, 0.3f, 0.4f, w.front});
-      for (int k = 0; k < 4; ++k) {
-        if (k < 2) v.set_engine_force(k, kEngineForce);
-        else v.set_steering(k, kSteering);
-      }
+      for (int k = 2; k < 4; ++k) v.set_steering(k, kSteering);
+      cars.push_back(&v);
     }
     state.ResumeTiming();
-    e->run_frames(kSteps);
+    for (int i = 0; i < kSteps; ++i) {
+      for (engine::RaycastCar* car : cars) {
+        const float f = engine_force(car->forward_speed());
+        car->set_engine_force(0, f);
+        car->set_engine_force(1, f);
+      }
+      e->frame();
+    }
     state.PauseTiming();
     for (auto* c : counters) heard += c->heard;
+    height = 0.0;
+    for (auto* c : counters) height += c->object().position().y / counters.size();
     e.reset();
     state.ResumeTiming();
   }
   state.counters["step"] = per_step();
   state.counters["contacts_heard_per_step"] = double(heard) / double(kSteps * state.iterations());
+  state.counters["mean_height_at_end"] = height;  // the two worlds should end alike
 }
-BENCHMARK(BM_Physics_EngineBinding)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Physics_EngineBinding)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---- bare Bullet ----
 
@@ -158,7 +171,7 @@ struct RawWorld {
 
   RawWorld() {
     world.setGravity(btVector3(0, -9.81f, 0));
-    add_static(new btBoxShape(btVector3(200, 0.5f, 200)), {0, -0.5f, 0}, 0);
+    add_static(new btBoxShape(btVector3(1000, 0.5f, 1000)), {0, -0.5f, 0}, 0);
     for (const Piece& p : pieces()) {
       if (p.kind == Piece::StaticBox) {
         add_static(box(p.size), p.position, p.yaw);
@@ -174,6 +187,13 @@ struct RawWorld {
     for (auto& v : vehicles) world.removeAction(v.get());
     for (auto& o : objects) world.removeCollisionObject(o.get());
   }
+  double mean_body_height() const {
+    double sum = 0.0;
+    int n = 0;
+    for (const auto& o : objects)
+      if (!o->isStaticObject()) sum += o->getWorldTransform().getOrigin().y(), ++n;
+    return n ? sum / n : 0.0;
+  }
   btCollisionShape* box(const glm::vec3& size) { return new btBoxShape(btVector3(size.x, size.y, size.z) * 0.5f); }
   static btTransform pose(const glm::vec3& p, float yaw) {
     return btTransform(btQuaternion(btVector3(0, 1, 0), glm::radians(yaw)), btVector3(p.x, p.y, p.z));
@@ -183,7 +203,9 @@ struct RawWorld {
     auto o = std::make_unique<btCollisionObject>();
     o->setCollisionShape(shape);
     o->setWorldTransform(pose(p, yaw));
-    world.addCollisionObject(o.get());
+    // As Bullet files a static body: static objects never meet each other.
+    world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
+                             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     objects.push_back(std::move(o));
   }
   btRigidBody& add_body(btCollisionShape* shape, const glm::vec3& p, float yaw, float mass) {
@@ -201,33 +223,48 @@ struct RawWorld {
   }
   void add_car(btRigidBody& chassis) {
     raycasters.push_back(std::make_unique<btDefaultVehicleRaycaster>(&world));
+    // The binding's default tuning, so that both worlds drive the same cars.
+    const engine::VehicleTuning ours;
     btRaycastVehicle::btVehicleTuning tuning;
+    tuning.m_suspensionStiffness = ours.suspension_stiffness;
+    tuning.m_suspensionCompression = ours.suspension_compression;
+    tuning.m_suspensionDamping = ours.suspension_damping;
+    tuning.m_maxSuspensionTravelCm = ours.max_suspension_travel_cm;
+    tuning.m_frictionSlip = ours.friction_slip;
+    tuning.m_maxSuspensionForce = ours.max_suspension_force;
     auto v = std::make_unique<btRaycastVehicle>(tuning, &chassis, raycasters.back().get());
     v->setCoordinateSystem(0, 1, 2);
     for (const Wheel& w : kWheels)
       v->addWheel(btVector3(w.connection.x, w.connection.y, w.connection.z), btVector3(0, -1, 0), btVector3(-1, 0, 0),
                   0.3f, 0.4f, tuning, w.front);
-    for (int k = 0; k < 4; ++k) {
-      if (k < 2) v->applyEngineForce(kEngineForce, k);
-      else v->setSteeringValue(kSteering, k);
-    }
+    for (int k = 2; k < 4; ++k) v->setSteeringValue(kSteering, k);
     world.addAction(v.get());
     vehicles.push_back(std::move(v));
   }
 };
 
 void BM_Physics_RawBullet(benchmark::State& state) {
+  double height = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     auto w = std::make_unique<RawWorld>();
     state.ResumeTiming();
-    for (int i = 0; i < kSteps; ++i) w->world.stepSimulation(engine::Clock::kFixedStep, 1, engine::Clock::kFixedStep);
+    for (int i = 0; i < kSteps; ++i) {
+      for (auto& car : w->vehicles) {
+        const float f = engine_force(car->getCurrentSpeedKmHour() / 3.6f);
+        car->applyEngineForce(f, 0);
+        car->applyEngineForce(f, 1);
+      }
+      w->world.stepSimulation(engine::Clock::kFixedStep, 1, engine::Clock::kFixedStep);
+    }
     state.PauseTiming();
+    height = w->mean_body_height();
     w.reset();
     state.ResumeTiming();
   }
   state.counters["step"] = per_step();
+  state.counters["mean_height_at_end"] = height;
 }
-BENCHMARK(BM_Physics_RawBullet)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Physics_RawBullet)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
