@@ -102,12 +102,12 @@ TEST_F(ShellTimerTest, RunningOutShowsTheMessageAfterOneSecondAndLoadsGameOverAf
   EXPECT_EQ(shown(), "Time : 0");
   h.run(1.0 - 2 * kFrame);
   EXPECT_FALSE(h.active("/CountDownTimer/Message"));
-  EXPECT_TRUE(h.active("/Canvas/UI"));
-  EXPECT_TRUE(h.active("/Player"));
+  EXPECT_TRUE(h.active("/HUD/Controls"));
+  EXPECT_TRUE(h.active("/3rdPersonController"));
   h.run(3 * kFrame);
   EXPECT_TRUE(h.active("/CountDownTimer/Message"));
-  EXPECT_FALSE(h.active("/Canvas/UI"));
-  EXPECT_FALSE(h.active("/Player"));
+  EXPECT_FALSE(h.active("/HUD/Controls"));
+  EXPECT_FALSE(h.active("/3rdPersonController"));
   EXPECT_TRUE(h.active("/CountDownTimer/Fade"));
   EXPECT_NEAR(seconds_until_scene("GameOver", 5.0), 4.0, 2 * kFrame);
   EXPECT_NEAR(seconds_until_scene("GameComplete2", 7.0), 6.0, 2 * kFrame);
@@ -133,7 +133,7 @@ TEST_F(ShellTimerTest, HiddenDuringTheFailWaitItNeverFails) {
   h.object("/CountDownTimer").set_active(false);  // the mission reached its goal
   h.run(10.0);
   EXPECT_FALSE(h.active("/CountDownTimer/Message"));
-  EXPECT_TRUE(h.active("/Player"));
+  EXPECT_TRUE(h.active("/3rdPersonController"));
   EXPECT_EQ(h.scene().name(), "Scene1");
 }
 
