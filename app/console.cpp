@@ -116,11 +116,11 @@ std::string Console::dispatch(std::string_view word, std::string_view rest) {
     return *o;
   };
   // "PATH:Type" -> the component; `after` receives what follows the type.
-  auto component_at = [&](std::string_view spec, std::string_view* member) -> Component& {
-    const auto colon = spec.find(':');
+  auto component_at = [&](std::string_view text, std::string_view* member) -> Component& {
+    const auto colon = text.find(':');
     if (colon == std::string_view::npos) throw CommandError("expected PATH:Type");
-    Object& o = object_at(spec.substr(0, colon));
-    std::string_view type = spec.substr(colon + 1);
+    Object& o = object_at(text.substr(0, colon));
+    std::string_view type = text.substr(colon + 1);
     if (member) {
       const auto dot = type.find('.');
       if (dot == std::string_view::npos) throw CommandError("expected PATH:Type.name");

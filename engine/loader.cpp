@@ -65,7 +65,7 @@ class Build {
   void finish() {
     for (const PendingFields& p : fields_) {
       PathResolver resolver(engine_, scene_, p.base);
-      for (const auto& [key, value] : p.spec->items()) {
+      for (const auto& [key, value] : p.desc->items()) {
         if (key == "type" || key == "enabled") continue;
         set_field(*p.doc, child_ptr(p.pointer, key), *p.component, key, value, resolver);
       }
@@ -94,7 +94,7 @@ class Build {
     Component* component;
     const JsonDoc* doc;
     std::string pointer;
-    const nlohmann::json* spec;
+    const nlohmann::json* desc;
     const Object* base;
   };
   struct PendingSet {
@@ -176,72 +176,72 @@ class Build {
     objects(inc, inc.root["objects"], "/objects", parent, base, depth + 1);
   }
 
-  Object& object(const JsonDoc& doc, const nlohmann::json& spec, const std::string& ptr, Object* parent,
+  Object& object(const JsonDoc& doc, const nlohmann::json& desc, const std::string& ptr, Object* parent,
                  const Object* base, int depth, bool is_prefab_root) {
-    if (!spec.is_object()) fail(doc, ptr, parent, "an object entry must be a JSON object");
+    if (!desc.is_object()) fail(doc, ptr, parent, "an object entry must be a JSON object");
     if (depth >= kMaxNesting) fail(doc, ptr, parent, "prefabs nest too deep (does a prefab contain itself?)");
 
     Object* made = nullptr;
-    if (spec.contains("prefab")) {
-      if (!spec["prefab"].is_string()) fail(doc, child_ptr(ptr, "prefab"), parent, "a prefab name is a string");
-      const JsonDoc& pdoc = open_prefab(spec["prefab"].get<std::string>(), &doc, child_ptr(ptr, "prefab"), parent);
+    if (desc.contains("prefab")) {
+      if (!desc["prefab"].is_string()) fail(doc, child_ptr(ptr, "prefab"), parent, "a prefab name is a string");
+      const JsonDoc& pdoc = open_prefab(desc["prefab"].get<std::string>(), &doc, child_ptr(ptr, "prefab"), parent);
       const nlohmann::json& pspec = pdoc.root["object"];
       if (pspec.contains("prefab") || pspec.contains("set")) fail(pdoc, "/object", nullptr, "a prefab's root cannot itself be a prefab");
       made = &object(pdoc, pspec, "/object", parent, nullptr, depth + 1, true);
     } else {
-      if (spec.contains("set")) fail(doc, child_ptr(ptr, "set"), parent, "\"set\" overrides a prefab's fields; this is no prefab");
+      if (desc.contains("set")) fail(doc, child_ptr(ptr, "set"), parent, "\"set\" overrides a prefab's fields; this is no prefab");
       std::string name = "Object";
-      if (spec.contains("name")) {
-        if (!spec["name"].is_string() || spec["name"].get<std::string>().empty() ||
-            spec["name"].get<std::string>().find('/') != std::string::npos)
+      if (desc.contains("name")) {
+        if (!desc["name"].is_string() || desc["name"].get<std::string>().empty() ||
+            desc["name"].get<std::string>().find('/') != std::string::npos)
           fail(doc, child_ptr(ptr, "name"), parent, "a name is a non-empty string without '/'");
-        name = spec["name"].get<std::string>();
+        name = desc["name"].get<std::string>();
       }
       made = &scene_.create_object(name, parent);
     }
     Object& o = *made;
     static const std::set<std::string> kKeys{"name", "tag",  "active",     "position", "rotation", "scale",
                                              "rect", "components", "children", "prefab",   "set"};
-    for (const auto& [key, _] : spec.items())
+    for (const auto& [key, _] : desc.items())
       if (!kKeys.count(key)) fail(doc, child_ptr(ptr, key), &o, "unknown object key \"" + key + "\"");
     // Inside a prefab, "./" paths start at the prefab's root.
     const Object* own_base = is_prefab_root ? &o : base;
 
-    if (spec.contains("name")) {
-      if (!spec["name"].is_string() || spec["name"].get<std::string>().empty())
+    if (desc.contains("name")) {
+      if (!desc["name"].is_string() || desc["name"].get<std::string>().empty())
         fail(doc, child_ptr(ptr, "name"), &o, "a name is a non-empty string");
-      o.set_name(spec["name"].get<std::string>());
+      o.set_name(desc["name"].get<std::string>());
     }
-    if (spec.contains("tag")) {
-      if (!spec["tag"].is_string()) fail(doc, child_ptr(ptr, "tag"), &o, "a tag is a string");
-      o.set_tag(spec["tag"].get<std::string>());
+    if (desc.contains("tag")) {
+      if (!desc["tag"].is_string()) fail(doc, child_ptr(ptr, "tag"), &o, "a tag is a string");
+      o.set_tag(desc["tag"].get<std::string>());
     }
-    if (spec.contains("active")) {
-      if (!spec["active"].is_boolean()) fail(doc, child_ptr(ptr, "active"), &o, "\"active\" is true or false");
-      o.set_active(spec["active"].get<bool>());
+    if (desc.contains("active")) {
+      if (!desc["active"].is_boolean()) fail(doc, child_ptr(ptr, "active"), &o, "\"active\" is true or false");
+      o.set_active(desc["active"].get<bool>());
     }
     glm::vec3 v;
-    if (spec.contains("position")) {
-      if (!read_vec3(spec["position"], v)) fail(doc, child_ptr(ptr, "position"), &o, "a position is [x, y, z]");
+    if (desc.contains("position")) {
+      if (!read_vec3(desc["position"], v)) fail(doc, child_ptr(ptr, "position"), &o, "a position is [x, y, z]");
       o.set_local_position(v);
     }
-    if (spec.contains("rotation")) {
-      if (!read_vec3(spec["rotation"], v)) fail(doc, child_ptr(ptr, "rotation"), &o, "a rotation is [x, y, z] in degrees");
+    if (desc.contains("rotation")) {
+      if (!read_vec3(desc["rotation"], v)) fail(doc, child_ptr(ptr, "rotation"), &o, "a rotation is [x, y, z] in degrees");
       o.set_local_rotation(quat_from_euler(v));
     }
-    if (spec.contains("scale")) {
-      if (!read_vec3(spec["scale"], v)) fail(doc, child_ptr(ptr, "scale"), &o, "a scale is [x, y, z]");
+    if (desc.contains("scale")) {
+      if (!read_vec3(desc["scale"], v)) fail(doc, child_ptr(ptr, "scale"), &o, "a scale is [x, y, z]");
       o.set_local_scale(v);
     }
-    if (spec.contains("rect")) rect(doc, spec["rect"], child_ptr(ptr, "rect"), o);
-    if (spec.contains("components")) {
-      const auto& list = spec["components"];
+    if (desc.contains("rect")) rect(doc, desc["rect"], child_ptr(ptr, "rect"), o);
+    if (desc.contains("components")) {
+      const auto& list = desc["components"];
       if (!list.is_array()) fail(doc, child_ptr(ptr, "components"), &o, "\"components\" is a list");
       for (std::size_t i = 0; i < list.size(); ++i) component(doc, list[i], child_ptr(child_ptr(ptr, "components"), i), o, own_base);
     }
-    if (spec.contains("children")) objects(doc, spec["children"], child_ptr(ptr, "children"), &o, own_base, depth);
-    if (spec.contains("set")) {
-      const auto& set = spec["set"];
+    if (desc.contains("children")) objects(doc, desc["children"], child_ptr(ptr, "children"), &o, own_base, depth);
+    if (desc.contains("set")) {
+      const auto& set = desc["set"];
       if (!set.is_object()) fail(doc, child_ptr(ptr, "set"), &o, "\"set\" maps \"Path:Type.field\" to values");
       for (const auto& [key, value] : set.items())
         sets_.push_back({&o, key, &value, &doc, child_ptr(child_ptr(ptr, "set"), key), base});
@@ -268,22 +268,22 @@ class Build {
     o.set_rect(r);
   }
 
-  void component(const JsonDoc& doc, const nlohmann::json& spec, const std::string& ptr, Object& o, const Object* base) {
-    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
+  void component(const JsonDoc& doc, const nlohmann::json& desc, const std::string& ptr, Object& o, const Object* base) {
+    if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string())
       fail(doc, ptr, &o, "a component reads { \"type\": \"Name\", ... }");
-    const std::string type_name = spec["type"].get<std::string>();
+    const std::string type_name = desc["type"].get<std::string>();
     const TypeInfo* type = engine_.types().find(type_name);
     if (!type) fail(doc, child_ptr(ptr, "type"), &o, "unknown component type \"" + type_name + "\"");
     Component& c = scene_.add_component(o, *type);
-    if (spec.contains("enabled")) {
-      if (!spec["enabled"].is_boolean()) fail(doc, child_ptr(ptr, "enabled"), &o, "\"enabled\" is true or false");
-      c.set_enabled(spec["enabled"].get<bool>());
+    if (desc.contains("enabled")) {
+      if (!desc["enabled"].is_boolean()) fail(doc, child_ptr(ptr, "enabled"), &o, "\"enabled\" is true or false");
+      c.set_enabled(desc["enabled"].get<bool>());
     }
-    for (const auto& [key, _] : spec.items()) {
+    for (const auto& [key, _] : desc.items()) {
       if (key == "type" || key == "enabled") continue;
       if (!type->field(key)) fail(doc, child_ptr(ptr, key), &o, type_name + " has no field \"" + key + "\"");
     }
-    fields_.push_back({&c, &doc, ptr, &spec, base});
+    fields_.push_back({&c, &doc, ptr, &desc, base});
   }
 
   void set_field(const JsonDoc& doc, const std::string& ptr, Component& c, const std::string& name,
@@ -322,9 +322,9 @@ Object& PathResolver::object_at(const std::string& path) const {
 
 void PathResolver::check_template(const Template& t) const {
   if (t.is_object_path()) {
-    if (!scene_.at_path(t.spec())) throw ValueError("no template object at \"" + t.spec() + "\"");
-  } else if (!SceneLoader::prefab_exists(engine_, t.spec())) {
-    throw ValueError("no prefab \"" + t.spec() + "\"");
+    if (!scene_.at_path(t.name())) throw ValueError("no template object at \"" + t.name() + "\"");
+  } else if (!SceneLoader::prefab_exists(engine_, t.name())) {
+    throw ValueError("no prefab \"" + t.name() + "\"");
   }
 }
 

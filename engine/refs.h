@@ -86,13 +86,13 @@ class List : public std::vector<T> {
 class Template {
  public:
   Template() = default;
-  explicit Template(std::string spec) : spec_(std::move(spec)) {}
-  const std::string& spec() const { return spec_; }
-  bool empty() const { return spec_.empty(); }
-  bool is_object_path() const { return !spec_.empty() && spec_[0] == '/'; }
+  explicit Template(std::string name) : name_(std::move(name)) {}
+  const std::string& name() const { return name_; }
+  bool empty() const { return name_.empty(); }
+  bool is_object_path() const { return !name_.empty() && name_[0] == '/'; }
 
  private:
-  std::string spec_;
+  std::string name_;
 };
 
 }  // namespace engine

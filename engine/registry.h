@@ -313,7 +313,7 @@ struct FieldTraits<ComponentRef<C>> {
 template <>
 struct FieldTraits<Template> : PlainCopy<Template> {
   static const char* kind() { return "template"; }
-  static nlohmann::json to_json(const Template& t) { return t.empty() ? nlohmann::json(nullptr) : nlohmann::json(t.spec()); }
+  static nlohmann::json to_json(const Template& t) { return t.empty() ? nlohmann::json(nullptr) : nlohmann::json(t.name()); }
   static void from_json(Template& t, const nlohmann::json& j, const RefResolver& res);
 };
 

@@ -293,8 +293,8 @@ Object& Scene::instantiate(const Template& tpl, const glm::vec3& position, const
   if (tpl.empty()) throw MissingReference("empty template");
   Object* copy = nullptr;
   if (tpl.is_object_path()) {
-    Object* source = at_path(tpl.spec());
-    if (!source || source->destroyed_) throw MissingReference("template object " + tpl.spec() + " is gone");
+    Object* source = at_path(tpl.name());
+    if (!source || source->destroyed_) throw MissingReference("template object " + tpl.name() + " is gone");
     CloneMap map;
     std::vector<std::pair<Component*, const Component*>> pairs;
     // Built without hooks, then wired, then activated as a whole.
@@ -308,7 +308,7 @@ Object& Scene::instantiate(const Template& tpl, const glm::vec3& position, const
     const bool was_running = running_;
     running_ = false;
     try {
-      copy = &SceneLoader(*engine_).build_prefab(*this, tpl.spec(), parent);
+      copy = &SceneLoader(*engine_).build_prefab(*this, tpl.name(), parent);
     } catch (...) {
       running_ = was_running;
       throw;

@@ -199,9 +199,9 @@ std::string default_store_path() {
   throw StoreError("progress store: no data folder, neither XDG_DATA_HOME nor HOME is set");
 }
 
-std::unique_ptr<ProgressStore> open_store(const std::string& spec) {
-  if (spec == ":memory:") return make_memory_store();
-  return open_file_store(spec);
+std::unique_ptr<ProgressStore> open_store(const std::string& where) {
+  if (where == ":memory:") return make_memory_store();
+  return open_file_store(where);
 }
 
 }  // namespace engine

@@ -39,6 +39,6 @@ std::unique_ptr<ProgressStore> open_file_store(const std::string& path);
 std::string default_store_path();
 
 // ":memory:" gives a memory store, anything else a file store.
-std::unique_ptr<ProgressStore> open_store(const std::string& spec);
+std::unique_ptr<ProgressStore> open_store(const std::string& where);
 
 }  // namespace engine
