@@ -3,8 +3,10 @@
 
 #include "platform/city.h"
 #include "platform/hero.h"
+#include "platform/minimap.h"
 
 void register_platform_types(engine::TypeRegistry& types) {
   platform::register_hero_types(types);
   platform::register_city_types(types);
+  platform::register_minimap_types(types);
 }
