@@ -57,6 +57,11 @@ Color map_color(MapLayer layer) {
 
 void MinimapBlip::awake() {
   if (!marker) return;
+  // A copy of a blip brings its marker along.
+  if (engine::Object* made = object().child("Marker")) {
+    crown_ = engine::ObjectRef(made->child("Crown"));
+    return;
+  }
   engine::Scene& scene = this->scene();
   engine::Object& column = scene.create_object("Marker", &object());
   auto& shaft = column.add<engine::Shape>();

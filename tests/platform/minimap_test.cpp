@@ -106,6 +106,15 @@ TEST_F(MinimapTest, ABlipStandsAsATallSeeThroughMarkerOverItsGoal) {
   EXPECT_EQ(glm::vec3(column->color.r, column->color.g, column->color.b), glm::vec3(1, 0, 0)) << "in its blip's colour";
   h.object("/Near").set_active(false);
   EXPECT_FALSE(marker.active()) << "it goes with its blip";
+
+  // A blip copied from a template keeps one marker.
+  h.object("/Near").set_active(true);
+  engine::Object& copy = h.scene().instantiate(engine::Template("/Near"), {0, 0, 80}, glm::quat(1, 0, 0, 0));
+  h.frames(1);
+  int markers = 0;
+  for (const auto& child : copy.children()) markers += child->name() == "Marker";
+  EXPECT_EQ(markers, 1);
+  EXPECT_EQ(items_of(h, kRed).size(), 2u) << "the copy is on the map too";
 }
 
 TEST_F(MinimapTest, AHiddenMapDrawsNothingAndAMapWithoutAHeroDrawsNoArrow) {
