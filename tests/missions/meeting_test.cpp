@@ -42,7 +42,7 @@ struct Line {
 
 TEST_F(MeetingTest, MissionOnePlaysFromTheContactToGameComplete) {
   open_mission(1);
-  EXPECT_FALSE(h.component<engine::Button>("/HUD/Controls/Lock").interactable);
+  EXPECT_FALSE(h.component<engine::Button>("/HUD/Controls/AimButton/Lock").interactable);
   const std::string goal = "/Missions/Mission1/MeetingPoint";
   const double t0 = touch(goal, [&] { return !h.value("enabled " + goal + ":BoxCollider").get<bool>(); });
   EXPECT_FALSE(h.exists("/Missions/Mission1/Blip"));

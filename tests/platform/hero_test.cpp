@@ -265,7 +265,7 @@ TEST_F(HeroTest, TheHudHasTheTwelveControlsAndItsOtherParts) {
     const bool image_toggled = i == 2 || i == 9 || i == 10;
     EXPECT_EQ(o.get<engine::Button>() == nullptr, image_toggled);
   }
-  for (const char* path : {"/HUD/Controls/Lock", "/HUD/PauseButton"})
+  for (const char* path : {"/HUD/Controls/AimButton/Lock", "/HUD/PauseButton"})
     EXPECT_NE(h->object(path).get<engine::Button>(), nullptr) << path;
   for (const char* path : {"/HUD/CashText", "/HUD/Subtitle"}) EXPECT_NE(h->object(path).get<engine::Text>(), nullptr);
   EXPECT_FALSE(h->object("/HUD/BlackBar").active_self()) << "shown by cut-scenes";
