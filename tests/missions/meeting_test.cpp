@@ -147,6 +147,19 @@ TEST_F(MeetingTest, OnlyABodyTaggedPlayerStartsTheMeeting) {
   EXPECT_TRUE(h.active("/MapSystem"));
 }
 
+TEST_F(MeetingTest, ASecondContactCannotHappen) {
+  open_mission(1);
+  const std::string goal = "/Missions/Mission1/MeetingPoint";
+  touch(goal, [&] { return !h.value("enabled " + goal + ":BoxCollider").get<bool>(); });
+  const std::size_t pending = h.engine().pending_steps();
+  h.run(3.5);  // the actor swap has shown the double; walk the hero back in as if nothing happened
+  h.object("/3rdPersonController").set_active(true);
+  h.object("/3rdPersonController").set_position(h.object(goal).position() + glm::vec3(0, 0.2f, 0));
+  h.run(1);
+  EXPECT_EQ(h.engine().pending_steps(), pending - 2);  // Light and activelight ran; nothing new came
+  EXPECT_FALSE(h.log_contains("MissingReference"));    // the blip is not destroyed twice
+}
+
 TEST_F(MeetingTest, LeavingTheSceneDropsThePendingStepsAndWritesNothing) {
   open_mission(1);
   const std::string goal = "/Missions/Mission1/MeetingPoint";
