@@ -1,6 +1,8 @@
 // Instanced shapes, the sun, the drawing camera and its image effects.
 #include "engine/view/renderer.h"
 
+#include <glm/gtc/matrix_access.hpp>
+
 #include "engine/scene.h"
 #include "engine/view/meshes.h"
 #include "engine/visual.h"
@@ -182,7 +184,27 @@ Renderer::~Renderer() {
   glDeleteProgram(grade_program_);
 }
 
-void Renderer::collect(const Scene& scene, const glm::vec3& eye) {
+void Renderer::collect(const Scene& scene, const glm::vec3& eye, const glm::mat4& view_proj) {
+  // The six planes of the view volume, pointing inwards and normalised, so
+  // that shapes wholly outside (behind the camera, off to the sides, past the
+  // far plane) are never sent to the GPU.
+  std::array<glm::vec4, 6> planes;
+  for (int axis = 0; axis < 3; ++axis) {
+    planes[2 * axis] = glm::row(view_proj, 3) + glm::row(view_proj, axis);
+    planes[2 * axis + 1] = glm::row(view_proj, 3) - glm::row(view_proj, axis);
+  }
+  for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+  // Every mesh lies within [-1, 1] on each of its own axes, so a sphere
+  // through the corners of that cube bounds it after any model matrix.
+  auto may_be_seen = [&](const glm::mat4& model) {
+    const glm::vec3 centre(model[3]);
+    const float radius = std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
+                                   glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) +
+                                   glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
+    for (const glm::vec4& p : planes)
+      if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    return true;
+  };
   for (auto& b : opaque_) b.clear();
   for (auto& b : see_through_) b.clear();
   struct Far {
@@ -193,7 +215,7 @@ void Renderer::collect(const Scene& scene, const glm::vec3& eye) {
   std::vector<Far> far_first;
   poses_.begin_frame(scene);
   auto add = [&](int kind, const glm::mat4& model, const Color& color) {
-    if (color.a <= 0.0f) return;
+    if (color.a <= 0.0f || !may_be_seen(model)) return;
     if (color.a >= 1.0f) {
       opaque_[kind].push_back({model, to_vec4(color)});
     } else {
@@ -294,10 +316,10 @@ void Renderer::draw(const Scene* scene, int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   const glm::vec3 eye = camera->object().position();
-  collect(*scene, eye);
   const glm::mat4 view_proj =
       camera->projection_matrix(static_cast<float>(width) / static_cast<float>(std::max(height, 1))) *
       camera->view_matrix();
+  collect(*scene, eye, view_proj);
   glm::vec3 towards_sun = glm::normalize(glm::vec3(0.35f, 0.85f, -0.4f));
   glm::vec3 sun_color(0.95f, 0.92f, 0.85f), ambient(0.42f, 0.45f, 0.52f);
   if (const SunLight* sun = scene_sun(*scene)) {

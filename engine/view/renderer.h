@@ -54,7 +54,8 @@ class Renderer {
   };
   static constexpr int kMeshKinds = 5;  // box, sphere, cylinder, plane, wedge
 
-  void collect(const Scene& scene, const glm::vec3& eye);
+  // Gathers the shapes that may be seen from `eye` through `view_proj`.
+  void collect(const Scene& scene, const glm::vec3& eye, const glm::mat4& view_proj);
   void draw_batches(const std::array<std::vector<Instance>, kMeshKinds>& batches, bool see_through);
   void post_process(const Camera& camera, bool camera_changed);
 
