@@ -21,7 +21,7 @@ class Scene;
 // The primitive solids a Shape can be. Each fills the box `size` around its
 // centre: a sphere or cylinder of that box is stretched to it; a capsule
 // keeps round ends (radius from the smaller of x and z); a plane is the
-// box's floor (x by z, facing up); a wedge rises from the front edge (+z)
+// box's level through its centre (x by z, facing up); a wedge rises from the front edge (+z)
 // to the full height at the back (-z), like a ramp or a windscreen.
 enum class ShapeKind { Box, Sphere, Cylinder, Capsule, Plane, Wedge };
 
