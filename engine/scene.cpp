@@ -194,12 +194,13 @@ void Scene::run_gui(GuiPass& pass) {
   }
 }
 
+// Index loops: a system may be added while the systems step.
 void Scene::step_systems(double dt) {
-  for (const auto& s : systems_) s->fixed_step(dt);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixed_step(dt);
 }
 
 void Scene::notify_moved(Object& object) {
-  for (const auto& s : systems_) s->on_moved(object);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->on_moved(object);
 }
 
 void Scene::destroy(Object& object, double delay) {
