@@ -13,27 +13,23 @@ void GuiPass::begin(float width, float height, double delta) {
   reset_state();
 }
 
-void GuiPass::draw_texture(const ScreenRect& rect, const std::string& texture) {
+void GuiPass::push(GuiItem::Kind kind, const ScreenRect& rect, const std::string& texture, const std::string& text) {
   GuiItem item;
-  item.kind = GuiItem::Kind::Texture;
+  item.kind = kind;
   item.rect = rect;
   item.texture = texture;
-  item.color = color;
-  item.depth = depth;
-  item.order = static_cast<int>(items_.size());
-  items_.push_back(std::move(item));
-}
-
-void GuiPass::label(const ScreenRect& rect, const std::string& text) {
-  GuiItem item;
-  item.kind = GuiItem::Kind::Label;
-  item.rect = rect;
   item.text = text;
   item.color = color;
   item.depth = depth;
   item.order = static_cast<int>(items_.size());
   items_.push_back(std::move(item));
 }
+
+void GuiPass::draw_texture(const ScreenRect& rect, const std::string& texture) {
+  push(GuiItem::Kind::Texture, rect, texture, {});
+}
+
+void GuiPass::label(const ScreenRect& rect, const std::string& text) { push(GuiItem::Kind::Label, rect, {}, text); }
 
 std::vector<GuiItem> GuiPass::sorted_items() const {
   std::vector<GuiItem> out = items_;

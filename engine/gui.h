@@ -47,6 +47,7 @@ class GuiPass {
   }
 
  private:
+  void push(GuiItem::Kind kind, const ScreenRect& rect, const std::string& texture, const std::string& text);
   std::vector<GuiItem> items_;
   float width_ = UiRect::kReferenceWidth;
   float height_ = UiRect::kReferenceHeight;

@@ -29,12 +29,7 @@ void Level1::contact_begin(const engine::Contact& contact) {
   schedule("Simple", 25);
 }
 
-void Level1::Light() {  // 3 s: the cut-scene actors take over
-  show(Player);
-  hide(MainPlayer);
-  destroy(OriginalFader);
-  show(CAmera);
-}
+void Level1::Light() { actor_swap(Player, MainPlayer, OriginalFader, CAmera); }  // 3 s
 
 void Level1::activelight() { show(Fader); }  // 3 s: the second fader fades in
 
@@ -42,8 +37,7 @@ void Level1::stop() {  // 9 s
   show(BlackBar);
   line("Dealer : ", "Hey Sheikh!! Looks like you are new in the town");
   schedule("d2", 4);
-  set_flag(Player, "talk");
-  cross_fade(Client, "Idle_speak2");
+  start_talking(Player, Client);
 }
 
 void Level1::d2() {  // 13 s

@@ -31,12 +31,7 @@ void Level2::contact_begin(const engine::Contact& contact) {
   schedule("Simple", 32);
 }
 
-void Level2::Light() {  // 3 s
-  show(Player);
-  hide(MainPlayer);
-  destroy(OriginalFader);
-  show(CAmera);
-}
+void Level2::Light() { actor_swap(Player, MainPlayer, OriginalFader, CAmera); }  // 3 s
 
 void Level2::activelight() { show(Fader); }  // 3 s
 
@@ -44,8 +39,7 @@ void Level2::stop() {  // 9 s
   show(BlackBAr);
   line("Dealer : ", "So!!! Ready to do some serious work??? ");
   schedule("d2", 4);
-  set_flag(Player, "talk");
-  cross_fade(Client, "Idle_speak2");
+  start_talking(Player, Client);
 }
 
 void Level2::d2() {  // 13 s
@@ -161,8 +155,7 @@ void ParcelDroplvl2::drop() { clear_subtitle(speech); }  // 4 s
 
 void ParcelDroplvl2::talking() {  // 4 s
   set_subtitle(speech, "Mr Jones : So you are the new boy Jeorge was talking about");
-  set_flag(Sheikh, "talk");
-  cross_fade(MrJones, "Idle_speak2");
+  start_talking(Sheikh, MrJones);
   schedule("d2", 6);
 }
 

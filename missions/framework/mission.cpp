@@ -56,6 +56,18 @@ void cross_fade(const ObjectRef& actor, const std::string& clip) {
   animation->cross_fade(clip);
 }
 
+void actor_swap(const ObjectRef& double_, const ObjectRef& hero, const ObjectRef& first_fader, const ObjectRef& camera) {
+  show(double_);
+  hide(hero);
+  destroy(first_fader);
+  show(camera);
+}
+
+void start_talking(const ObjectRef& double_, const ObjectRef& speaker) {
+  set_flag(double_, "talk");
+  cross_fade(speaker, "Idle_speak2");
+}
+
 bool is_player(const engine::Contact& contact) { return contact.other && contact.other->has_tag("Player"); }
 
 void disable_own_box_collider(engine::Component& goal) { collider_of(goal).set_enabled(false); }

@@ -56,6 +56,13 @@ void show_cash(const Subtitle& cash_text, engine::Component& caller);
 // With none active this is a missing reference: the calling step stops here.
 void start_fade_out(engine::Component& caller);
 
+// The meeting cut-scene of missions 1 and 2. The actor swap: shows the hero's
+// cut-scene double, hides the hero, destroys the first fader, shows the
+// cut-scene camera. The talk: the double's flag "talk", the other speaker's
+// clip "Idle_speak2".
+void actor_swap(const ObjectRef& double_, const ObjectRef& hero, const ObjectRef& first_fader, const ObjectRef& camera);
+void start_talking(const ObjectRef& double_, const ObjectRef& speaker);
+
 // Animation of cut-scene actors.
 void set_flag(const ObjectRef& actor, const std::string& flag, bool value = true);
 void cross_fade(const ObjectRef& actor, const std::string& clip);
