@@ -6,6 +6,7 @@
 #include "app/game_types.h"
 #include "engine/clock.h"
 #include "engine/engine.h"
+#include "engine/physics/bullet_access.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/vehicle.h"
 
@@ -224,14 +225,7 @@ struct RawWorld {
   void add_car(btRigidBody& chassis) {
     raycasters.push_back(std::make_unique<btDefaultVehicleRaycaster>(&world));
     // The binding's default tuning, so that both worlds drive the same cars.
-    const engine::VehicleTuning ours;
-    btRaycastVehicle::btVehicleTuning tuning;
-    tuning.m_suspensionStiffness = ours.suspension_stiffness;
-    tuning.m_suspensionCompression = ours.suspension_compression;
-    tuning.m_suspensionDamping = ours.suspension_damping;
-    tuning.m_maxSuspensionTravelCm = ours.max_suspension_travel_cm;
-    tuning.m_frictionSlip = ours.friction_slip;
-    tuning.m_maxSuspensionForce = ours.max_suspension_force;
+    btRaycastVehicle::btVehicleTuning tuning = engine::bullet_tuning(engine::VehicleTuning{});
     auto v = std::make_unique<btRaycastVehicle>(tuning, &chassis, raycasters.back().get());
     v->setCoordinateSystem(0, 1, 2);
     for (const Wheel& w : kWheels)

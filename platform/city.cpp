@@ -26,23 +26,19 @@ float GroundRect::distance(glm::vec2 p) const {
   return std::sqrt(dx * dx + dz * dz);
 }
 
-const CityLoop* CityPlan::loop(std::string_view name) const {
-  for (const auto& l : loops)
-    if (l.name == name) return &l;
+namespace {
+// The first entry of a plan's list with that name, or null.
+template <class T>
+const T* named(const std::vector<T>& list, std::string_view name) {
+  for (const auto& entry : list)
+    if (entry.name == name) return &entry;
   return nullptr;
 }
+}  // namespace
 
-const CityLandmark* CityPlan::landmark(std::string_view name) const {
-  for (const auto& l : landmarks)
-    if (l.name == name) return &l;
-  return nullptr;
-}
-
-const CityStructure* CityPlan::structure(std::string_view name) const {
-  for (const auto& s : structures)
-    if (s.name == name) return &s;
-  return nullptr;
-}
+const CityLoop* CityPlan::loop(std::string_view name) const { return named(loops, name); }
+const CityLandmark* CityPlan::landmark(std::string_view name) const { return named(landmarks, name); }
+const CityStructure* CityPlan::structure(std::string_view name) const { return named(structures, name); }
 
 const CityStreet* CityPlan::street_at(glm::vec2 xz) const {
   for (const auto& s : streets)

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "engine/physics/body.h"
+#include "engine/physics/vehicle.h"
 #include "engine/physics/world.h"
 
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
 namespace engine {
@@ -13,5 +15,8 @@ namespace engine {
 btDiscreteDynamicsWorld& dynamics_world(PhysicsWorld& world);
 // The body's Bullet body; null while it is not in the world.
 btRigidBody* bullet_body(const Rigidbody& body);
+
+// A car's tuning as Bullet's vehicle takes it.
+btRaycastVehicle::btVehicleTuning bullet_tuning(const VehicleTuning& tuning);
 
 }  // namespace engine

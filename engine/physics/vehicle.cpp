@@ -2,6 +2,8 @@
 // whenever the chassis comes back into the world.
 #include "engine/physics/vehicle.h"
 
+#include "engine/physics/bullet_access.h"
+
 #include "engine/object.h"
 #include "engine/physics/convert.h"
 #include "engine/physics/rays.h"
@@ -34,6 +36,9 @@ class WheelRaycaster : public btVehicleRaycaster {
   const btCollisionObject* chassis_;
 };
 
+
+}  // namespace
+
 btRaycastVehicle::btVehicleTuning bullet_tuning(const VehicleTuning& t) {
   btRaycastVehicle::btVehicleTuning b;
   b.m_suspensionStiffness = t.suspension_stiffness;
@@ -44,8 +49,6 @@ btRaycastVehicle::btVehicleTuning bullet_tuning(const VehicleTuning& t) {
   b.m_maxSuspensionForce = t.max_suspension_force;
   return b;
 }
-
-}  // namespace
 
 using physics_detail::to_bt;
 using physics_detail::to_glm;
