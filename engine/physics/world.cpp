@@ -79,7 +79,7 @@ int depth_of(const Object& o) {
 
 WorldCore::WorldCore(Scene& scene) : scene_(scene), dispatcher_(&config_) {
   filter_ = std::make_unique<PairFilter>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
+  world_ = std::make_unique<SweptWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   world_->setGravity(to_bt(gravity_));
 }
