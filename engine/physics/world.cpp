@@ -381,7 +381,9 @@ void WorldCore::sync_before_step(float dt) {
     if (kinematic_changed) {
       detach_from_bullet(*s);
       s->dirty = true;
-    } else {
+    } else if (!s->dirty) {
+      // A side waiting for its rebuild still holds the shape a collider
+      // change above has just replaced; the rebuild applies the settings.
       apply_body_params(*s);
     }
   }
