@@ -203,6 +203,17 @@ std::string Console::dispatch(std::string_view word, std::string_view rest) {
     object_at(path).set_position({number(xyz[0]), number(xyz[1]), number(xyz[2])});
     return ok();
   }
+  if (word == "spawn") {
+    // spawn TEMPLATE X Y Z [YAW]: a copy of a prefab (or of an object, by path) at the scene root.
+    std::istringstream in{std::string(rest)};
+    std::string name, x, y, z, yaw, extra;
+    in >> name >> x >> y >> z >> yaw >> extra;
+    if (z.empty() || !extra.empty()) throw CommandError("expected spawn TEMPLATE X Y Z [YAW]");
+    const glm::vec3 at{number(x), number(y), number(z)};
+    const float turn = yaw.empty() ? 0.0f : static_cast<float>(number(yaw));
+    Object& copy = need_scene().instantiate(engine::Template(name), at, engine::quat_from_euler({0.0f, turn, 0.0f}));
+    return ok(json(copy.path()));
+  }
   if (word == "text") {
     Object& o = object_at(rest);
     auto* t = o.get<engine::Text>();
