@@ -2,6 +2,7 @@
 // three objects of every shot and their removal, the hit by the hero's
 // bullets, death on the 20th, the body's removal 5 s later, and blood
 // without shots on hits after death.
+#include "engine/view/poses.h"
 #include "tests/combat/combat_fixture.h"
 
 #include <glm/geometric.hpp>
@@ -166,6 +167,34 @@ TEST_F(GunmanTest, TheHerosBulletsHitKillOnTheTwentiethAndTheBodyGoesFiveSeconds
   EXPECT_TRUE(h.exists("/Guard")) << "he lies there 5 s";
   h.run(0.2);
   EXPECT_FALSE(h.exists("/Guard"));
+}
+
+TEST_F(GunmanTest, HeHoldsHisRifleUpReelsWhenHitAndFallsWhenDead) {
+  // As the view draws him: where his right hand and his head are.
+  engine::Object& man = place("gunman_guard", {0, 0, -12}, 0);
+  engine::view::Poses poses;
+  auto drawn = [&](const std::string& path, glm::vec3 local) {
+    h.frames(1);
+    poses.begin_frame(h.scene());
+    const engine::Object& o = h.object(path);
+    return glm::vec3(poses.pose_of(o) * o.world_matrix() * glm::vec4(local, 1.0f)) - man.position();
+  };
+  auto settle = [&] {
+    for (int i = 0; i < 60; ++i) drawn("/Guard", {0, 0, 0});
+  };
+  const glm::vec3 hand{0, -0.64f, 0}, crown{0, 0.28f, 0};
+  settle();
+  EXPECT_GT(drawn("/Guard/Body/Torso/ArmR", hand).z, 0.45f) << "the hand forward at the rifle";
+  EXPECT_GT(drawn("/Guard/Body/Torso/Head", crown).y, 1.7f) << "standing";
+
+  animator("/Guard").set_bool("hit", true);
+  settle();
+  EXPECT_LT(drawn("/Guard/Body/Torso/Head", crown).z, -0.15f) << "thrown back";
+  animator("/Guard").set_bool("hit", false);
+
+  animator("/Guard").set_bool("Die", true);
+  settle();
+  EXPECT_LT(drawn("/Guard/Body/Torso/Head", crown).y, 0.6f) << "lying";
 }
 
 }  // namespace

@@ -104,6 +104,22 @@ TEST_F(PlayerGunTest, ALockOutDuringTheRaiseKeepsTheWalkingView) {
   EXPECT_TRUE(colliders_on());
 }
 
+TEST_F(PlayerGunTest, TheRigsOwnWayOutGivesTheThirdPersonViewBackAndNothingElse) {
+  raise_gun();
+  h.component<engine::Image>("/HUD/Controls/Joystick").set_enabled(false);
+  cmd(std::string("call ") + kRig + ":FiringFunctionalities.LockOut");
+  EXPECT_TRUE(h.active("/3rdPersonController/HeroCamera"));
+  EXPECT_FALSE(h.active(kRig));
+  const auto& list = arbi().UIButton;
+  ASSERT_EQ(list.size(), 8u);
+  for (std::size_t i = 0; i < list.size(); ++i) EXPECT_TRUE(list[i]->active()) << "entry " << i;
+  EXPECT_TRUE(h.component<engine::Image>("/HUD/Controls/Joystick").enabled());
+  // The armed mode itself is the lock-out button's to end.
+  EXPECT_TRUE(animator(kHero).get_bool("Locked"));
+  EXPECT_FALSE(colliders_on());
+  EXPECT_TRUE(h.active(kUnlock));
+}
+
 TEST_F(PlayerGunTest, ThePAndOKeysSetAndClearLocked) {
   cmd("key tap p");
   h.frames(2);
