@@ -64,11 +64,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The Debian 12 runtime packages behind every library the executable links
 # (ImGui is linked in statically and has none), Mesa's OpenGL for X11 (GLX)
-# and Wayland or no display (EGL), and the font the UI draws with. The
-# install tests check this list against what the executable really needs.
+# and Wayland or no display (EGL; a Debug build links libGLX itself), and the
+# font the UI draws with. The install tests check this list against what the
+# executable really needs.
 string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS
   "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libbullet3.24, libsqlite3-0, libstb0, "
-  "libopengl0, libgl1, libegl1, libglx-mesa0 | libglx-vendor, libegl-mesa0 | libegl-vendor, "
+  "libopengl0, libglx0, libgl1, libegl1, libglx-mesa0 | libglx-vendor, libegl-mesa0 | libegl-vendor, "
   "libgl1-mesa-dri, fonts-dejavu-core")
 # The outside links open in the desktop's browser through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
