@@ -85,6 +85,12 @@ TEST_F(CommandLineTest, ABadCommandLineShowsTheUsageAndExitsTwo) {
     EXPECT_NE(run.err.find("sheikh: " + c.says), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("usage: sheikh"), std::string::npos) << run.err;
   }
+
+  // A damaged build list is a message naming it, not an abort.
+  content.write("build.json", R"({ "format": 1, "scenes": [ )");
+  const ProcessResult damaged = sheikh({"--headless", "--store", ":memory:", "--content", content.path()});
+  EXPECT_EQ(damaged.exit_code, 2);
+  EXPECT_NE(damaged.err.find("sheikh: " + content.path() + "/build.json"), std::string::npos) << damaged.err;
 }
 
 TEST_F(CommandLineTest, AValueMayFollowAnEqualsSign) {
