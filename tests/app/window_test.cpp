@@ -176,8 +176,10 @@ TEST_F(WindowGameTest, AGunfightWithTheGunButtonAndTheMouse) {
       "store set Levelnumber 0\nload Scene1\nrun 0.5\nteleport /3rdPersonController 175 0.05 -402.5\n"
       "set /HUD/Controls/AimButton/Lock:Button.interactable true\nspawn gunman_guard 175 0 -392.5 180\nrun 0.3\n"
       "click " + at + "\nrun 2.6\nactive /3rdPersonController/FPSControler\n"
-      "mouse down 760 300\nrun 2.6\nmouse up 760 300\nget /Guard:EnemyFunctions.health\n"
-      "screenshot fight.png\n");
+      "mouse down 760 300\nrun 3.4\nmouse up 760 300\nget /Guard:EnemyFunctions.health\n"
+      "screenshot fight.png\n",
+      // 20 frames a second: the city is costly to draw, and the fight plays the same.
+      "--frame-time 0.05");
   ASSERT_EQ(r.code, 0) << r.errors;
   ASSERT_EQ(r.answers.size(), 15u) << r.errors;
   EXPECT_EQ(r.answers[9], "ok true") << "the click on GUN raised the rifle";
