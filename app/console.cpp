@@ -197,6 +197,21 @@ std::string Console::dispatch(std::string_view word, std::string_view rest) {
     const glm::vec3 p = object_at(rest).position();
     return ok(json::array({rounded(p.x), rounded(p.y), rounded(p.z)}));
   }
+  if (word == "turn") {
+    std::string_view path;
+    auto xyz = split_last(rest, 3, path);
+    object_at(path).set_euler_angles({number(xyz[0]), number(xyz[1]), number(xyz[2])});
+    return ok();
+  }
+  if (word == "angles") {
+    const glm::vec3 e = object_at(rest).euler_angles();
+    // Degrees in [0, 360): a hair below 0 comes back as 359.99999..., which reads as 0.
+    auto degrees = [](float a) {
+      const double r = rounded(a);
+      return (r >= 360.0 ? r - 360.0 : r) + 0.0;
+    };
+    return ok(json::array({degrees(e.x), degrees(e.y), degrees(e.z)}));
+  }
   if (word == "teleport") {
     std::string_view path;
     auto xyz = split_last(rest, 3, path);
@@ -251,6 +266,13 @@ std::string Console::dispatch(std::string_view word, std::string_view rest) {
     else if (action == "up") engine_.input().feed_key(name, false);
     else if (action == "tap") engine_.input().feed_key_tap(name);
     else throw CommandError("expected key down|up|tap NAME");
+    return ok();
+  }
+  if (word == "axis") {
+    std::string_view name;
+    auto value = split_last(rest, 1, name);
+    if (name.empty()) throw CommandError("expected axis NAME VALUE");
+    engine_.input().feed_axis(name, static_cast<float>(number(value[0])));
     return ok();
   }
   if (word == "touch") {
