@@ -6,6 +6,7 @@
 #include "platform/car_wheels.h"
 #include "platform/city.h"
 #include "platform/dashboard.h"
+#include "platform/helicopter_panel.h"
 #include "platform/hero.h"
 #include "platform/minimap.h"
 #include "platform/route_driver.h"
@@ -15,6 +16,7 @@ void register_platform_types(engine::TypeRegistry& types) {
   platform::register_hero_types(types);
   platform::register_city_types(types);
   platform::register_minimap_types(types);
+  platform::register_helicopter_types(types);
   // The vehicle package.
   types.add<platform::CarController>("CarController");
   types.add<platform::CarCamera>("CarCamera");
