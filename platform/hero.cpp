@@ -22,6 +22,7 @@ constexpr float kAirControl = 0.08f;    // share of the wanted speed taken per s
 constexpr float kMovingSpeed = 0.3f;    // below this he stands
 constexpr double kJumpPoseDelay = 0.1;  // airborne this long before the jump pose shows
 constexpr float kFeetInside = 0.2f;     // the ground ray starts this far up, inside his capsule
+constexpr float kPadDeadZone = 0.2f;    // share of a game controller stick's travel that reads as centred
 
 float yaw_of(const glm::vec3& v) { return glm::degrees(std::atan2(v.x, v.z)); }
 }  // namespace
@@ -54,6 +55,13 @@ glm::vec2 HeroController::move_input(bool& run) const {
     if (glm::length(d) >= runShare) run = true;
     return d;
   }
+  // A game controller's left stick, past its dead zone, walks like the joystick.
+  const glm::vec2 pad{input.axis("pad leftx"), -input.axis("pad lefty")};
+  if (glm::length(pad) > kPadDeadZone) {
+    const glm::vec2 d = glm::length(pad) > 1.0f ? glm::normalize(pad) : pad;
+    if (glm::length(d) >= runShare) run = true;
+    return d;
+  }
   glm::vec2 keys{0.0f};
   if (input.key("w") || input.key("up")) keys.y += 1.0f;
   if (input.key("s") || input.key("down")) keys.y -= 1.0f;
@@ -81,7 +89,7 @@ void HeroController::face(const glm::vec3& direction, float dt) {
 }
 
 void HeroController::update() {
-  if (engine().input().key_down("space")) jump();
+  if (engine().input().key_down("space") || engine().input().key_down("pad a")) jump();
   set_flags();
 }
 

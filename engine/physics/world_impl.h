@@ -76,6 +76,7 @@ struct Side {
   bool in_world = false;
   bool dirty = false;     // shape to be rebuilt
   bool marked = false;    // scratch flag for walks
+  bool chassis = false;   // carries a raycast car: never swept (see apply_body_params)
   // Bodies only: the values last given to Bullet.
   BodyParams applied;
   glm::vec3 applied_velocity{0.0f}, applied_angular{0.0f};
