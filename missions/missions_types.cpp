@@ -3,10 +3,15 @@
 
 #include "missions/mission01.h"
 #include "missions/mission02.h"
+#include "missions/mission15.h"
+#include "missions/mission16.h"
 
 void register_missions_types(engine::TypeRegistry& types) {
   types.add<Level1>("Level1");
   types.add<Level2>("Level2");
   types.add<ParcelLevel2>("ParcelLevel2");
   types.add<ParcelDroplvl2>("ParcelDroplvl2");
+  types.add<Level15>("Level15");
+  types.add<Level15Drop>("Level15Drop");
+  types.add<level16>("level16");
 }
