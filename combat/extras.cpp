@@ -290,7 +290,11 @@ void Footpath::update() {
     to.y = 0.0f;
   }
   if (glm::dot(to, to) < 1e-8f) return;
+  // Along a straight stretch the heading stays as it is: turning the walker
+  // only when it changes spares the physics a move of its body every frame.
+  const glm::vec3 ahead = w->forward();
   const float yaw = glm::degrees(std::atan2(to.x, to.z));
+  if (std::abs(std::remainder(yaw - glm::degrees(std::atan2(ahead.x, ahead.z)), 360.0f)) < kSteady) return;
   w->set_rotation(engine::quat_from_euler({0.0f, yaw, 0.0f}));
 }
 

@@ -174,6 +174,7 @@ class move1 : public engine::Component {
 // walks on by itself. Hidden, it steers no more.
 class Footpath : public engine::Component {
  public:
+  static constexpr float kSteady = 0.5f;  // degrees off its way that need no turn
   engine::ObjectRef walker;               // empty: the parent
   engine::List<glm::vec3> points;          // world positions; y is ignored
   float reach = 0.6f;                      // how near counts as arrived
