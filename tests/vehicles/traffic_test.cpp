@@ -191,11 +191,11 @@ TEST_F(TrafficTest, ThePlayerHaltsTrafficOneAndNoOtherCar) {
 
 TEST_F(TrafficTest, ATakenTrafficCarLeavesTheTrafficIsDrivenAndIsGone1Point5SAfterHeLeaves) {
   engine::Object& taken = car("traffic5");
-  park("traffic5", 200.0f, -440.0f);
+  park("traffic5", 150.0f, -296.0f);  // on Ring Road South, in the lanes the traffic does not use
   taken.child("AI")->set_active(false);
   h.frames(2);
   engine::Object& hero = h.object("/3rdPersonController");
-  hero.set_position({200.0f - length("traffic5") / 2.0f - 2.0f, 0.05f, -440.0f});
+  hero.set_position({150.0f - length("traffic5") / 2.0f - 2.0f, 0.05f, -296.0f});
   hero.set_rotation(engine::quat_from_euler({0, 90, 0}));
   h.frames(2);
   // "Act" as the hero's look-ahead sends it: the traffic parts stop at once ...
@@ -226,6 +226,10 @@ TEST_F(TrafficTest, ATakenTrafficCarLeavesTheTrafficIsDrivenAndIsGone1Point5SAft
   h.cmd("key up w");
   EXPECT_GT(glm::length(taken.position() - from), 8.0f);
   EXPECT_TRUE(h.active("/CarCamera"));
+  // The map follows the car he drives (not his own car, parked on Downtown Avenue).
+  bool ring_road_named = false;
+  for (const engine::GuiItem& item : h.engine().gui().items()) ring_road_named |= item.text == "Ring Road South";
+  EXPECT_TRUE(ring_road_named);
 
   // Out by the key: the car goes 1.5 s later.
   h.run(1.0);
