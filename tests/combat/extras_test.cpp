@@ -345,6 +345,27 @@ TEST(ExtrasSceneTest, TheCrowdSpawnsWhileTheHeroIsInItsAreaAndStopsWhenHeLeaves)
   EXPECT_EQ(seen.size(), before) << "spawning goes on after he left";
 }
 
+TEST(ExtrasSceneTest, TheCitysTraffic1RunsOverAFighterInItsLane) {
+  Harness h;
+  h.set_store("Levelnumber", 0);
+  h.load("Scene1");
+  h.frames(2);
+  ASSERT_TRUE(h.exists("/CityTraffic/Ring/Traffic 1"));
+  // A fighter standing in the kerb lane of Ring Road South, ahead of the car.
+  engine::Object& f = h.scene().instantiate(engine::Template("crowd_walker"), {110, 0.05f, -305.25f},
+                                            engine::quat_from_euler({0, -90, 0}));
+  f.get<combat::Move>()->set_enabled(false);
+  auto* fight = f.get<combat::testfunction>();
+  fight->set_enabled(true);
+  h.frames(1);
+  fight->IsClose = true;  // it holds its ground
+  const engine::ObjectRef fighter(f);
+  ASSERT_TRUE(h.run_until([&] { return !fighter || f.get<engine::Animation>()->clip == "death backward"; }, 6.0));
+  ASSERT_TRUE(fighter) << "gone before its fall";
+  h.run(0.25);
+  EXPECT_FALSE(fighter);
+}
+
 TEST(ExtrasSceneTest, FortyCiviliansWalkTheSidewalksRoundTheirBlocks) {
   Harness h;
   h.set_store("Levelnumber", 0);
