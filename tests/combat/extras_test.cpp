@@ -110,6 +110,43 @@ TEST_F(ExtrasTest, ABumpedCivilianReelsThenRunsAtTheHeroAndTradesBlows) {
   EXPECT_TRUE(h.component<combat::run>("/Civ").isfighting);
 }
 
+TEST_F(ExtrasTest, EachNewContactThrowsABlowAndItsOwnRunAgainComesTwoSecondsOn) {
+  // A brawler standing still, facing south; the hero steps into it twice.
+  h.load_json(arena(R"({ "prefab": "civilian", "name": "Brawler", "position": [0, 0, 0], "rotation": [0, 180, 0],
+      "set": { ":people.isfight": false, ":run.isfighting": false } })"));
+  brawler("/Brawler");
+  h.frames(2);
+  auto& b = h.component<combat::run>("/Brawler");
+  const auto touch = [&] {
+    put_hero({0, 0, -0.5f}, 0.0f);
+    EXPECT_TRUE(h.run_until([&] { return clip("/Brawler") == "attack_hand"; }, 0.5));
+    return now();
+  };
+  const double first = touch();
+  EXPECT_EQ(count("Blow"), 1);
+  put_hero({0, 0, -3}, 0.0f);
+  h.run(0.3);
+  h.component<engine::Animation>("/Brawler").play("run");
+  const double second = touch();
+  EXPECT_LT(second - first, 1.0);
+  EXPECT_EQ(count("Blow"), 2);
+  // The first contact's run-again comes at its own time, though the second
+  // contact stopped him since; the second's comes later still.
+  run_to(second + 1.05);
+  EXPECT_EQ(clip("/Brawler"), "attack_kick");
+  EXPECT_FALSE(b.isfighting);
+  run_to(first + 2.05);
+  EXPECT_TRUE(b.isfighting);
+  EXPECT_EQ(clip("/Brawler"), "run");
+  b.isfighting = false;
+  put_hero({0, 0, -6}, 0.0f);  // out of reach: no third contact
+  run_to(second + 1.95);
+  EXPECT_FALSE(b.isfighting);
+  run_to(second + 2.05);
+  EXPECT_TRUE(b.isfighting);
+  EXPECT_EQ(clip("/Brawler"), "run");
+}
+
 TEST_F(ExtrasTest, ABrawlerTakesTwentyBlowsAndGoesTwoSecondsAfterTheLast) {
   // A brawler standing still 1.2 m ahead of the hero, facing him.
   h.load_json(arena(R"({ "prefab": "civilian", "name": "Brawler", "position": [0, 0, -8.8], "rotation": [0, 180, 0],
