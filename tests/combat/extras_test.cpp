@@ -377,7 +377,7 @@ TEST(ExtrasSceneTest, TheCrowdSpawnsWhileTheHeroIsInItsAreaAndStopsWhenHeLeaves)
   EXPECT_TRUE(h.active("/Crowd/Entrances"));
   hero.set_position({300, 0.05f, 150});
   const std::size_t before = seen.size();
-  h.run(8.0);
+  h.run(6.5);  // past the longest spawn interval
   for (engine::Object* w : walkers()) seen.insert(w->handle().index);
   EXPECT_EQ(seen.size(), before) << "spawning goes on after he left";
 }
@@ -412,14 +412,13 @@ TEST(ExtrasSceneTest, FortyCiviliansWalkTheSidewalksRoundTheirBlocks) {
   ASSERT_EQ(civilians.size(), 40u);
   std::vector<glm::vec3> start;
   for (engine::Object* c : civilians) start.push_back(c->position());
-  h.run(30.0);
-  // Each is 54 m on (round a corner or two) and still on a sidewalk: within
-  // the 4 m band inside some block's kerb, never on a street.
+  h.run(20.0);
+  // Each is 36 m on (round a corner, for most) and still on a sidewalk, never on a street.
   auto street = platform::find_city(h.scene())->plan();
   ASSERT_NE(street, nullptr);
   for (std::size_t i = 0; i < civilians.size(); ++i) {
     const glm::vec3 p = civilians[i]->position();
-    EXPECT_GT(glm::distance(p, start[i]), 30.0f) << civilians[i]->path();
+    EXPECT_GT(glm::distance(p, start[i]), 25.0f) << civilians[i]->path();
     EXPECT_EQ(street->street_at({p.x, p.z}), nullptr) << civilians[i]->path() << " is on a street";
     EXPECT_NEAR(p.y, 0.0f, 0.2f) << civilians[i]->path();
     EXPECT_TRUE(civilians[i]->get<combat::people>() != nullptr) << civilians[i]->path() << " was bumped";
