@@ -5,6 +5,7 @@
 #include "shell/garage.h"
 #include "shell/level.h"
 #include "shell/main_menu.h"
+#include "shell/pause.h"
 #include "shell/results.h"
 
 void register_shell_types(engine::TypeRegistry& types) {
@@ -21,4 +22,5 @@ void register_shell_types(engine::TypeRegistry& types) {
   types.add<GameComplete2>("GameComplete2");
   types.add<GameOver>("GameOver");
   types.add<CountDownTimer>("CountDownTimer");
+  types.add<PauseManager>("PauseManager");
 }
