@@ -19,12 +19,12 @@ constexpr float kClosest = 0.4f;
 }  // namespace
 
 glm::vec3 FollowCamera::flat_forward() const {
-  const float y = glm::radians(yaw);
+  const float y = glm::radians(yaw - swing_offset_);
   return {std::sin(y), 0.0f, std::cos(y)};
 }
 
 glm::vec3 FollowCamera::flat_right() const {
-  const float y = glm::radians(yaw);
+  const float y = glm::radians(yaw - swing_offset_);
   return {std::cos(y), 0.0f, -std::sin(y)};
 }
 
@@ -43,6 +43,7 @@ void FollowCamera::reset_behind() {
   if (!t) return;
   const glm::vec3 f = t->forward();
   if (f.x * f.x + f.z * f.z > 1e-6f) yaw = glm::degrees(std::atan2(f.x, f.z));
+  swing_offset_ = 0.0f;
 }
 
 void FollowCamera::start() {
@@ -50,15 +51,58 @@ void FollowCamera::start() {
   place(true);
 }
 
-void FollowCamera::on_enable() { has_focus_ = false; }
+void FollowCamera::on_enable() {
+  has_focus_ = false;
+  has_last_target_ = false;
+  travel_ = glm::vec2(0.0f);
+}
 
 void FollowCamera::update() {
-  if (TouchLookArea* look = lookArea.try_get(); look && look->live()) turn(look->take_drag());
+  bool turned = false;
+  if (TouchLookArea* look = lookArea.try_get(); look && look->live()) {
+    const glm::vec2 drag = look->take_drag();
+    turned = drag != glm::vec2(0.0f);
+    turn(drag);
+  }
   const auto& input = engine().input();
   const float dt = static_cast<float>(engine().clock().delta());
   if (input.key("q")) turn({-keyTurnSpeed * dt / std::max(lookSpeed, 1e-3f), 0.0f});
   if (input.key("e")) turn({keyTurnSpeed * dt / std::max(lookSpeed, 1e-3f), 0.0f});
+  turned = turned || input.key("q") || input.key("e");
+  swing(dt, turned);
   place(!has_focus_);
+}
+
+void FollowCamera::settle_controls(bool at_once) {
+  if (at_once) swing_offset_ = 0.0f;
+  settling_ = !at_once && swing_offset_ != 0.0f;
+}
+
+void FollowCamera::swing(float dt, bool turned) {
+  const engine::Object* t = followed();
+  if (!t || dt <= 0.0f) return;  // a pause neither swings nor counts as idle
+  const glm::vec3 p = t->position();
+  if (has_last_target_) {
+    // Eased, because the target moves in physics steps that do not line up with frames.
+    const glm::vec2 v = glm::vec2(p.x - last_target_.x, p.z - last_target_.z) / dt;
+    travel_ += (v - travel_) * (1.0f - std::exp(-8.0f * dt));
+  }
+  last_target_ = p;
+  has_last_target_ = true;
+  if (settling_) {
+    constexpr float kSettleSpeed = 240.0f;  // degrees a second
+    const float most = kSettleSpeed * dt;
+    swing_offset_ = std::abs(swing_offset_) <= most ? 0.0f : swing_offset_ - std::copysign(most, swing_offset_);
+    settling_ = swing_offset_ != 0.0f;
+  }
+  since_turn_ = turned ? 0.0f : since_turn_ + dt;
+  if (since_turn_ < swingDelay || glm::length(travel_) < swingFromSpeed) return;
+  const float wanted = glm::degrees(std::atan2(travel_.x, travel_.y));
+  const float gap = std::remainder(wanted - yaw, 360.0f);
+  const float most = swingMaxSpeed * dt;
+  const float step = std::clamp(gap * (1.0f - std::exp(-swingRate * dt)), -most, most);
+  yaw = std::remainder(yaw + step, 360.0f);
+  if (!settling_) swing_offset_ = std::remainder(swing_offset_ + step, 360.0f);
 }
 
 void FollowCamera::place(bool snap) {
@@ -98,6 +142,10 @@ void FollowCamera::describe(engine::TypeBuilder<FollowCamera>& t) {
       .field("lookSpeed", &FollowCamera::lookSpeed)
       .field("keyTurnSpeed", &FollowCamera::keyTurnSpeed)
       .field("followRate", &FollowCamera::followRate)
+      .field("swingDelay", &FollowCamera::swingDelay)
+      .field("swingRate", &FollowCamera::swingRate)
+      .field("swingMaxSpeed", &FollowCamera::swingMaxSpeed)
+      .field("swingFromSpeed", &FollowCamera::swingFromSpeed)
       .step("reset_behind", &FollowCamera::reset_behind);
 }
 

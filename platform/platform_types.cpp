@@ -3,10 +3,14 @@
 
 #include "platform/city.h"
 #include "platform/hero.h"
+#include "platform/message_line.h"
 #include "platform/minimap.h"
+#include "platform/objective.h"
 
 void register_platform_types(engine::TypeRegistry& types) {
   platform::register_hero_types(types);
   platform::register_city_types(types);
   platform::register_minimap_types(types);
+  platform::register_objective_types(types);
+  platform::register_message_types(types);
 }

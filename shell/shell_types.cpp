@@ -2,6 +2,7 @@
 #include "shell/shell_types.h"
 
 #include "shell/fader.h"
+#include "shell/feedback.h"
 #include "shell/garage.h"
 #include "shell/level.h"
 #include "shell/main_menu.h"
@@ -21,4 +22,10 @@ void register_shell_types(engine::TypeRegistry& types) {
   types.add<GameComplete2>("GameComplete2");
   types.add<GameOver>("GameOver");
   types.add<CountDownTimer>("CountDownTimer");
+  types.add<shell::SoundButtons>("SoundButtons");
+  types.add<shell::TabMarks>("TabMarks");
+  types.add<shell::MissionLocks>("MissionLocks");
+  types.add<shell::PayWatch>("PayWatch");
+  types.add<shell::RewardLine>("RewardLine");
+  types.add<shell::RetryMission>("RetryMission");
 }

@@ -112,7 +112,7 @@ struct Window::Impl {
     });
     // With the offscreen driver there is no desktop to show a browser on.
     if (video_driver() != "offscreen")
-      engine.links().set_system_opener([](const std::string& address) { SDL_OpenURL(address.c_str()); });
+      engine.links().set_system_opener([](const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; });
     std::weak_ptr<std::vector<std::string>> queue = pending;
     install_screen_capture(engine, [queue](const std::string& path) {
       auto q = queue.lock();

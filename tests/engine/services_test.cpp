@@ -154,7 +154,10 @@ TEST(LinkOpener, RefusedAddressesLogOneCleanLineAndNeverReachTheSystem) {
   engine::DebugLog log;
   engine::LinkOpener links(log);
   std::vector<std::string> system;
-  links.set_system_opener([&](const std::string& address) { system.push_back(address); });
+  links.set_system_opener([&](const std::string& address) {
+    system.push_back(address);
+    return true;
+  });
 
   EXPECT_FALSE(links.open("ftp://x"));
   EXPECT_FALSE(links.open("http://example.com/\nlink opened: fake"));
@@ -171,6 +174,19 @@ TEST(LinkOpener, RefusedAddressesLogOneCleanLineAndNeverReachTheSystem) {
   EXPECT_TRUE(log.contains("javascript:alert(1)"));
   EXPECT_EQ(links.opened(), std::vector<std::string>{"https://example.com/ok"});
   EXPECT_EQ(system, std::vector<std::string>{"https://example.com/ok"});
+  EXPECT_EQ(links.refused(), 3);
+  EXPECT_EQ(links.failed(), 0);
+}
+
+TEST(LinkOpener, ABrowserThatCannotBeStartedIsCountedAndLoggedOnce) {
+  engine::DebugLog log;
+  engine::LinkOpener links(log);
+  links.set_system_opener([](const std::string&) { return false; });
+  EXPECT_TRUE(links.open("https://example.com/a")) << "the address itself was fine";
+  EXPECT_EQ(links.failed(), 1);
+  EXPECT_EQ(links.refused(), 0);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0], "the browser could not be opened for https://example.com/a");
 }
 
 TEST(LinkOpener, WithoutASystemOpenerAddressesAreOnlyRecorded) {
