@@ -55,6 +55,7 @@ void FollowCamera::on_enable() {
   has_focus_ = false;
   has_last_target_ = false;
   travel_ = glm::vec2(0.0f);
+  moving_for_ = 0.0f;
 }
 
 void FollowCamera::update() {
@@ -96,7 +97,8 @@ void FollowCamera::swing(float dt, bool turned) {
     settling_ = swing_offset_ != 0.0f;
   }
   since_turn_ = turned ? 0.0f : since_turn_ + dt;
-  if (since_turn_ < swingDelay || glm::length(travel_) < swingFromSpeed) return;
+  moving_for_ = glm::length(travel_) < swingFromSpeed ? 0.0f : moving_for_ + dt;
+  if (since_turn_ < swingDelay || moving_for_ < swingDelay) return;
   const float wanted = glm::degrees(std::atan2(travel_.x, travel_.y));
   const float gap = std::remainder(wanted - yaw, 360.0f);
   const float most = swingMaxSpeed * dt;

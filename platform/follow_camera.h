@@ -27,7 +27,7 @@ class FollowCamera : public engine::Component {
   float lookSpeed = 0.3f;    // degrees per reference pixel of drag
   float keyTurnSpeed = 120.0f;  // degrees a second while Q or E is held
   float followRate = 14.0f;  // how quickly the focus catches up, per second
-  float swingDelay = 1.2f;   // seconds without a drag before the camera swings
+  float swingDelay = 1.2f;   // seconds without a drag, and on the move, before the camera swings
   float swingRate = 1.4f;    // share of the way round it swings per second (eased)
   float swingMaxSpeed = 110.0f;  // degrees a second at most
   float swingFromSpeed = 1.0f;   // metres a second the target must go for a swing
@@ -59,6 +59,7 @@ class FollowCamera : public engine::Component {
   glm::vec3 focus_{0.0f};
   bool has_focus_ = false;
   float since_turn_ = 0.0f;     // seconds since the last drag or turning key
+  float moving_for_ = 0.0f;     // seconds the target has been on the move
   float swing_offset_ = 0.0f;   // degrees swung since the controls were settled
   bool settling_ = false;       // the offset is easing back to none
   glm::vec3 last_target_{0.0f};

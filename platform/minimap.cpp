@@ -263,7 +263,9 @@ void Minimap::draw_route(engine::GuiPass& pass, const ScreenRect& box, float sca
     const float length = glm::length(d);
     const float step = 3.0f * scale;
     for (float t = 0.0f; t <= length; t += step) {
-      const vec2 p = a + d * (t / length);
+      vec2 p = a + d * (t / length);
+      p.x = std::clamp(p.x, box.x + width / 2, box.x + box.w - width / 2);
+      p.y = std::clamp(p.y, box.y + width / 2, box.y + box.h - width / 2);
       pass.draw_texture({p.x - width / 2, p.y - width / 2, width, width}, "");
     }
   }

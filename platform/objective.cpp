@@ -2,6 +2,7 @@
 #include "platform/objective.h"
 
 #include "engine/scene.h"
+#include "engine/ui_rect.h"
 
 #include <algorithm>
 #include <array>
@@ -63,8 +64,8 @@ std::string tidy(std::string_view words) {
       const std::size_t run = j - i;
       out += c == '.' && run >= 2 ? std::string("...") : std::string(1, c);
       i = j - 1;
-      // "Downtown.......A weapon" reads "Downtown... A weapon".
-      if (j < words.size() && words[j] != ' ') out += ' ';
+      // "Downtown.......A weapon" reads "Downtown... A weapon"; "Mr.Jones" stays.
+      if (j < words.size() && words[j] != ' ' && (c != '.' || run >= 2)) out += ' ';
       continue;
     }
     if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
@@ -132,6 +133,14 @@ void ObjectiveLine::show(const std::string& text) {
   auto* own = object().get<engine::Text>();
   if (own) own->text = text;
   if (auto* plate = object().get<engine::Image>()) plate->color.a = text.empty() ? 0.0f : plateAlpha;
+  // The plate fits the words (about 0.6 of the type size a letter), so it
+  // never runs under the map or the pause button.
+  if (own && object().rect() && !text.empty()) {
+    if (width_ <= 0.0f) width_ = object().rect()->size.x;
+    engine::UiRect r = *object().rect();
+    r.size.x = std::min(width_, 0.6f * own->size * static_cast<float>(text.size()) + 2.0f * own->size);
+    object().set_rect(r);
+  }
 }
 
 void ObjectiveLine::update() {

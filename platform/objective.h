@@ -22,7 +22,7 @@ bool is_instruction(std::string_view line);
 // of dots and marks shortened, blanks trimmed, the first letter upper case.
 // A line longer than `most` characters keeps only its sentences that give
 // an order, and is cut at a word after that if it must be.
-std::string objective_text(std::string_view line, std::size_t most = 80);
+std::string objective_text(std::string_view line, std::size_t most = 64);
 
 // On a Text object of the HUD; an Image beside it is the plate behind the
 // words, shown only while there are words.
@@ -50,6 +50,7 @@ class ObjectiveLine : public engine::Component {
   std::string break_opening_;  // the first line said while the map was away
   bool break_instructed_ = false;
   bool was_playing_ = false;
+  float width_ = 0.0f;  // the widest the plate may be: the scene's width
 };
 
 void register_objective_types(engine::TypeRegistry& types);

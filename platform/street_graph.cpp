@@ -17,6 +17,14 @@ constexpr float kSamePlace = 0.5f;    // metres within which two stops are one n
 constexpr float kStraightWay = 40.0f; // start and goal this close: no detour by the streets
 constexpr float kGoalReach = 60.0f;   // centre lines this much farther than the nearest may still be the way in
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kTurnCost = 12.0f;    // metres a turn weighs in the choice of way
+constexpr int kHeadings = 4;          // north, east, south, west
+
+// The heading of a step along a street: 0 north, 1 east, 2 south, 3 west.
+int heading_of(glm::vec2 d) {
+  if (std::abs(d.x) > std::abs(d.y)) return d.x > 0 ? 1 : 3;
+  return d.y > 0 ? 0 : 2;
+}
 
 // The centre line of a street, from its low end to its high end.
 struct Line {
@@ -48,7 +56,33 @@ int StreetGraph::add_node(glm::vec2 p) {
   return static_cast<int>(nodes_.size()) - 1;
 }
 
+bool StreetGraph::clear(glm::vec2 a, glm::vec2 b) const {
+  for (const GroundRect& r : buildings_) {
+    // Slab test of the segment against the rectangle.
+    float t0 = 0.0f, t1 = 1.0f;
+    const glm::vec2 d = b - a;
+    bool apart = false;
+    for (int axis = 0; axis < 2 && !apart; ++axis) {
+      const float lo = axis == 0 ? r.x0 : r.z0, hi = axis == 0 ? r.x1 : r.z1;
+      const float o = axis == 0 ? a.x : a.y, v = axis == 0 ? d.x : d.y;
+      if (std::abs(v) < 1e-6f) {
+        apart = o < lo || o > hi;
+        continue;
+      }
+      float u0 = (lo - o) / v, u1 = (hi - o) / v;
+      if (u0 > u1) std::swap(u0, u1);
+      t0 = std::max(t0, u0);
+      t1 = std::min(t1, u1);
+      apart = t0 > t1;
+    }
+    if (!apart) return false;
+  }
+  return true;
+}
+
 StreetGraph::StreetGraph(const CityPlan& plan) {
+  for (const MapRect& m : plan.map)
+    if (m.layer == MapLayer::Building) buildings_.push_back(m.rect.inset(0.5f));
   std::vector<Line> lines;
   for (const CityStreet& s : plan.streets) lines.push_back(centre_line(s));
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -115,18 +149,24 @@ Route StreetGraph::route(glm::vec2 from, glm::vec2 to) const {
     return finish();
   }
 
-  // From the way onto the streets, the distances to every node.
+  // From the way onto the streets, the cost of reaching every node from each
+  // side. A turn costs a little extra, so that of ways nearly as short the
+  // one with fewer turns is taken, as a driver would.
   const Spot in = nearest(from);
   const Edge& in_edge = edges_[static_cast<std::size_t>(in.edge)];
-  std::vector<float> dist(nodes_.size(), kInfinity);
-  std::vector<int> prev(nodes_.size(), -1);
+  const std::size_t states = nodes_.size() * kHeadings;
+  std::vector<float> cost(states, kInfinity);
+  std::vector<int> prev(states, -1);
   using Item = std::pair<float, int>;
   std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+  auto state = [](int node, int heading) { return node * kHeadings + heading; };
   for (int n : {in_edge.a, in_edge.b}) {
-    const float d = glm::distance(in.at, nodes_[static_cast<std::size_t>(n)]);
-    if (d < dist[static_cast<std::size_t>(n)]) {
-      dist[static_cast<std::size_t>(n)] = d;
-      open.push({d, n});
+    const glm::vec2 at = nodes_[static_cast<std::size_t>(n)];
+    const int s = state(n, heading_of(at - in.at));
+    const float c = glm::distance(in.at, at);
+    if (c < cost[static_cast<std::size_t>(s)]) {
+      cost[static_cast<std::size_t>(s)] = c;
+      open.push({c, s});
     }
   }
   std::vector<std::vector<std::pair<int, float>>> next(nodes_.size());
@@ -135,14 +175,18 @@ Route StreetGraph::route(glm::vec2 from, glm::vec2 to) const {
     next[static_cast<std::size_t>(e.b)].push_back({e.a, e.length});
   }
   while (!open.empty()) {
-    const auto [d, n] = open.top();
+    const auto [c, s] = open.top();
     open.pop();
-    if (d > dist[static_cast<std::size_t>(n)]) continue;
+    if (c > cost[static_cast<std::size_t>(s)]) continue;
+    const int n = s / kHeadings, arrived = s % kHeadings;
     for (const auto& [m, len] : next[static_cast<std::size_t>(n)]) {
-      if (d + len < dist[static_cast<std::size_t>(m)]) {
-        dist[static_cast<std::size_t>(m)] = d + len;
-        prev[static_cast<std::size_t>(m)] = n;
-        open.push({d + len, m});
+      const int heading = heading_of(nodes_[static_cast<std::size_t>(m)] - nodes_[static_cast<std::size_t>(n)]);
+      const float turn = heading == arrived ? 0.0f : (heading + 2) % 4 == arrived ? 2 * kTurnCost : kTurnCost;
+      const int t = state(m, heading);
+      if (c + len + turn < cost[static_cast<std::size_t>(t)]) {
+        cost[static_cast<std::size_t>(t)] = c + len + turn;
+        prev[static_cast<std::size_t>(t)] = s;
+        open.push({c + len + turn, t});
       }
     }
   }
@@ -151,21 +195,29 @@ Route StreetGraph::route(glm::vec2 from, glm::vec2 to) const {
   const Spot goal_nearest = nearest(to);
   float best = kInfinity;
   Spot out;
-  int last_node = -1;  // -1: straight along the start's own edge
-  for (const Spot& s : spots_within(to, goal_nearest.off + kGoalReach)) {
-    const Edge& e = edges_[static_cast<std::size_t>(s.edge)];
-    if (s.edge == in.edge) {
-      const float cost = glm::distance(in.at, s.at) + s.off;
-      if (cost < best) best = cost, out = s, last_node = -1;
+  int last_state = -1;  // -1: straight along the start's own edge
+  std::vector<Spot> ways_off;
+  for (const Spot& sp : spots_within(to, goal_nearest.off + kGoalReach))
+    if (clear(sp.at, to)) ways_off.push_back(sp);
+  if (ways_off.empty()) ways_off.push_back(goal_nearest);
+  for (const Spot& sp : ways_off) {
+    const Edge& e = edges_[static_cast<std::size_t>(sp.edge)];
+    if (sp.edge == in.edge) {
+      const float c = glm::distance(in.at, sp.at) + sp.off;
+      if (c < best) best = c, out = sp, last_state = -1;
     }
     for (int n : {e.a, e.b}) {
-      const float cost = dist[static_cast<std::size_t>(n)] + glm::distance(nodes_[static_cast<std::size_t>(n)], s.at) + s.off;
-      if (cost < best) best = cost, out = s, last_node = n;
+      for (int h = 0; h < kHeadings; ++h) {
+        const int s = state(n, h);
+        const float c = cost[static_cast<std::size_t>(s)] + glm::distance(nodes_[static_cast<std::size_t>(n)], sp.at) + sp.off;
+        if (c < best) best = c, out = sp, last_state = s;
+      }
     }
   }
 
   std::vector<glm::vec2> middle;
-  for (int n = last_node; n >= 0; n = prev[static_cast<std::size_t>(n)]) middle.push_back(nodes_[static_cast<std::size_t>(n)]);
+  for (int s = last_state; s >= 0; s = prev[static_cast<std::size_t>(s)])
+    middle.push_back(nodes_[static_cast<std::size_t>(s / kHeadings)]);
   std::reverse(middle.begin(), middle.end());
   r.points.push_back(from);
   r.points.push_back(in.at);

@@ -34,8 +34,9 @@ class StreetGraph {
 
   // The shortest way from `from` to `to` along the streets. Off the streets
   // it runs straight: from the start to the nearest centre line, and from
-  // the centre line to the goal where that makes the whole way shortest.
-  // Start and goal close together get the straight line between them.
+  // the centre line to the goal where that makes the whole way shortest
+  // without running through a building. Start and goal close together get
+  // the straight line between them.
   Route route(glm::vec2 from, glm::vec2 to) const;
 
  private:
@@ -48,9 +49,12 @@ class StreetGraph {
   // Every edge's closest point to p no farther than `reach`.
   std::vector<Spot> spots_within(glm::vec2 p, float reach) const;
   int add_node(glm::vec2 p);
+  // No building stands across the straight line from a to b.
+  bool clear(glm::vec2 a, glm::vec2 b) const;
 
   std::vector<glm::vec2> nodes_;
   std::vector<Edge> edges_;
+  std::vector<GroundRect> buildings_;
 };
 
 }  // namespace platform
