@@ -6,6 +6,7 @@
 #include "engine/links.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "engine/ui_rect.h"
 
 #include <algorithm>
 
@@ -64,6 +65,13 @@ void MessageLine::paint() {
     text->text = message_;
     text->color = text_color_;
     text->color.a = text_color_.a * shown;
+    // The plate fits the words (a letter is about 0.6 of the type size wide).
+    if (object().rect() && !message_.empty()) {
+      if (width_ <= 0.0f) width_ = object().rect()->size.x;
+      engine::UiRect r = *object().rect();
+      r.size.x = std::min(width_, 0.6f * text->size * static_cast<float>(message_.size()) + 2.0f * text->size);
+      object().set_rect(r);
+    }
   }
   if (auto* plate = object().get<engine::Image>()) plate->color.a = plateAlpha * shown;
 }

@@ -37,6 +37,7 @@ class MessageLine : public engine::Component {
 
   std::string message_;
   float left_ = 0.0f;
+  float width_ = 0.0f;  // the widest the plate may be: the scene's width
   engine::Color text_color_{1.0f, 1.0f, 1.0f, 1.0f};
   std::size_t links_opened_ = 0;
   int links_refused_ = 0, links_failed_ = 0;

@@ -2,6 +2,7 @@
 #include "engine/view/window.h"
 
 #include "engine/screen_capture.h"
+#include "engine/view/ad_card.h"
 #include "engine/view/gl.h"
 #include "engine/view/pointer.h"
 #include "engine/view/renderer.h"
@@ -48,6 +49,7 @@ struct Window::Impl {
   std::unique_ptr<Renderer> renderer;
   std::unique_ptr<UiPainter> painter;
   std::unique_ptr<Mixer> mixer;
+  std::unique_ptr<AdCard> card;
   PointerRouter pointer;
   std::map<SDL_FingerID, int> fingers;  // touch-screen fingers to engine finger numbers
   // Screenshots asked for during the frame, written once it is drawn. Shared
@@ -58,6 +60,8 @@ struct Window::Impl {
 
   ~Impl() {
     pending->clear();
+    engine.ads().set_presenter(nullptr);
+    engine.links().set_system_opener(nullptr);
     if (audio) SDL_CloseAudioDevice(audio);
     mixer.reset();
     painter.reset();
@@ -109,6 +113,14 @@ struct Window::Impl {
       SDL_LockAudioDevice(audio);
       mixer->play_once("click", 0.8f);
       SDL_UnlockAudioDevice(audio);
+    });
+    card = std::make_unique<AdCard>(engine.ads());
+    engine.ads().set_presenter([this](AdKind kind) {
+      if (kind == AdKind::Interstitial && !engine.settings().interstitial_ads) return;
+      if (card->showing()) return;
+      // The card takes the screen: presses under way end here, without a click.
+      pointer.cancel_all();
+      card->show(kind);
     });
     // With the offscreen driver there is no desktop to show a browser on.
     if (video_driver() != "offscreen")
@@ -186,16 +198,27 @@ struct Window::Impl {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
           if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+          if (card->showing()) {
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+              card->press(glm::vec2(e.button.x, e.button.y) * scale, static_cast<float>(size.x), static_cast<float>(size.y));
+            break;
+          }
           if (e.type == SDL_MOUSEBUTTONDOWN) pointer.down(0, glm::vec2(e.button.x, e.button.y) * scale);
           else pointer.up(0, glm::vec2(e.button.x, e.button.y) * scale);
           break;
         case SDL_MOUSEMOTION:
+          if (card->showing()) break;
           if (e.motion.which != SDL_TOUCH_MOUSEID) pointer.move(0, glm::vec2(e.motion.x, e.motion.y) * scale);
           break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
           const glm::vec2 p{e.tfinger.x * static_cast<float>(size.x), e.tfinger.y * static_cast<float>(size.y)};
+          if (card->showing()) {
+            if (e.type == SDL_FINGERDOWN) card->press(p, static_cast<float>(size.x), static_cast<float>(size.y));
+            fingers.erase(e.tfinger.fingerId);
+            break;
+          }
           const int n = finger_number(e.tfinger.fingerId);
           if (e.type == SDL_FINGERDOWN) pointer.down(n, p);
           else if (e.type == SDL_FINGERMOTION) pointer.move(n, p);
@@ -265,6 +288,8 @@ void Window::frame(double frame_time) {
   w.process_events();
   w.engine.clock().set_frame_time(frame_time);
   w.engine.frame();
+  w.card->tick(frame_time);
+  w.card->draw(w.engine.gui());
   w.sync_sound();
   w.draw();
 }

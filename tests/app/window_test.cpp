@@ -2,6 +2,7 @@
 // sheikh program with a script, its screenshots read back and sampled),
 // and the view's pointer routing and sound mixing on their own.
 #include "engine/audio.h"
+#include "engine/view/ad_card.h"
 #include "engine/view/pointer.h"
 #include "engine/view/sound.h"
 #include "engine/ui.h"
@@ -248,6 +249,106 @@ TEST_F(StudioTest, TheWindowFollowsItsSizeAndTheUiItsAnchors) {
   const float s = 800.0f / 1280.0f;
   EXPECT_LT(distance(pic.at(20 * s + 10, 20 * s + 30 * s), {0.1f, 0.8f, 0.2f}), 0.05f);
   EXPECT_GT(distance(pic.at(20 * s + 210 * s, 20 * s + 30 * s), {0.1f, 0.8f, 0.2f}), 0.2f);
+}
+
+// WATCH VIDEO in the real window: a card with a countdown over the garage,
+// which takes the presses under it, then the reward, once; interstitials
+// only with the setting, as a card the close button ends.
+TEST_F(WindowGameTest, TheRewardedCardPaysOnceAfterItsCountdownAndInterstitialsNeedTheirSetting) {
+  Harness layout;
+  layout.load("Garage");
+  auto centre = [&](const std::string& path) {
+    const glm::vec2 c = engine::screen_rect(layout.object(path), 1280, 720)->center();
+    return std::to_string(c.x) + " " + std::to_string(c.y);
+  };
+  const Result r = play("load Garage\nrun 1.5\nclick " + centre("/Canvas/Watchvideo") +
+                        "\nrun 2\nscreenshot card.png\nclick " + centre("/Canvas/Back") + "\nclick " +
+                        centre("/Canvas/Watchvideo") + "\nrun 2.9\nstore get TotalCash\nscene\nrun 0.2\n"
+                        "store get TotalCash\nrun 6\nstore get TotalCash\nscreenshot after.png\n");
+  ASSERT_EQ(r.code, 0) << r.errors;
+  ASSERT_EQ(r.answers.size(), 15u) << r.errors;
+  EXPECT_EQ(r.answers[8], "ok 0") << "not before the countdown has run";
+  EXPECT_EQ(r.answers[9], "ok \"Garage\"") << "BACK under the card was not pressed";
+  EXPECT_EQ(r.answers[11], "ok 500");
+  EXPECT_EQ(r.answers[13], "ok 500") << "once, though WATCH VIDEO was pressed again under the card";
+  // The button's plate, darkened under the card and itself again once it has gone.
+  const Picture card = read_png(dir / "card.png"), after = read_png(dir / "after.png");
+  const engine::ScreenRect watch = *engine::screen_rect(layout.object("/Canvas/Watchvideo"), 1280, 720);
+  const glm::vec3 plate = rgb(layout.component<engine::Image>("/Canvas/Watchvideo").color);
+  EXPECT_GT(distance(card.at(watch.x + 8, watch.y + watch.h / 2), plate), 0.3f) << "under the card";
+  EXPECT_LT(distance(after.at(watch.x + 8, watch.y + watch.h / 2), plate), 0.08f) << "the card has gone";
+  const auto panel = engine::view::AdCard::panel(1280, 720);
+  EXPECT_LT(distance(card.at(panel.x + 6, panel.y + 6), {0.10f, 0.10f, 0.14f}), 0.03f) << "the card's panel";
+
+  // The garage's BACK asks for an interstitial: nothing shows without the setting, a card with it.
+  std::ofstream(dir / "ads.json") << R"({ "interstitial_ads": true })";
+  auto script = [&](const std::string& shot) {
+    return "load Garage\nrun 1.5\nclick " + centre("/Canvas/Back") + "\nrun 3.6\nscreenshot " + shot + "\nscene\n";
+  };
+  const auto close = engine::view::AdCard::close_button(1280, 720);
+  const std::string close_at = std::to_string(close.x + close.w / 2) + " " + std::to_string(close.y + close.h / 2);
+  const Result off = play(script("plain.png"));
+  const Result on = play(script("card.png") + "click " + close_at + "\nrun 0.2\nscreenshot closed.png\n", "--settings ads.json");
+  ASSERT_EQ(off.code, 0) << off.errors;
+  ASSERT_EQ(on.code, 0) << on.errors;
+  EXPECT_EQ(off.answers.back(), "ok \"MainMenu\"");
+  EXPECT_EQ(on.answers[5], "ok \"MainMenu\"") << "the card does not hold up the screens";
+  Harness menu;
+  menu.load("MainMenu");
+  const engine::ScreenRect garage = *engine::screen_rect(menu.object("/Canvas/Garage"), 1280, 720);
+  const glm::vec3 garage_plate = rgb(menu.component<engine::Image>("/Canvas/Garage").color);
+  const Picture plain = read_png(dir / "plain.png"), with_card = read_png(dir / "card.png"),
+                closed = read_png(dir / "closed.png");
+  EXPECT_LT(distance(plain.at(garage.x + 6, garage.y + garage.h / 2), garage_plate), 0.08f) << "no card by default";
+  EXPECT_GT(distance(with_card.at(garage.x + 6, garage.y + garage.h / 2), garage_plate), 0.3f) << "the card is up";
+  EXPECT_LT(distance(closed.at(garage.x + 6, garage.y + garage.h / 2), garage_plate), 0.08f) << "closed by its button";
+}
+
+// ---- the ad card, without a window ------------------------------------------
+
+TEST(AdCardTest, ARewardedVideoGrantsItsRewardOnceAtFiveSecondsAndTakesEveryPress) {
+  engine::AdService ads;
+  int rewards = 0;
+  ads.set_reward_callback([&] { ++rewards; });
+  engine::view::AdCard card(ads);
+  ads.set_presenter([&](engine::AdKind k) { card.show(k); });
+  EXPECT_FALSE(card.press({10, 10}, 1280, 720)) << "no card, no press taken";
+  ads.show_rewarded();
+  ASSERT_TRUE(card.showing());
+  card.tick(2.0);
+  ads.show_rewarded();  // again while it plays: the same video
+  EXPECT_NEAR(card.left(), 3.0, 1e-9);
+  const auto close = engine::view::AdCard::close_button(1280, 720);
+  EXPECT_TRUE(card.press({close.x + 5, close.y + 5}, 1280, 720));
+  EXPECT_TRUE(card.showing()) << "a rewarded video has no close button";
+  card.tick(2.9);
+  EXPECT_EQ(rewards, 0);
+  card.tick(0.2);
+  EXPECT_EQ(rewards, 1);
+  EXPECT_FALSE(card.showing());
+  card.tick(10.0);
+  EXPECT_EQ(rewards, 1);
+
+  // Not ready: no card and no reward.
+  ads.set_ready(false);
+  ads.show_rewarded();
+  EXPECT_FALSE(card.showing());
+}
+
+TEST(AdCardTest, AnInterstitialWaitsForItsCloseButtonAndPaysNothing) {
+  engine::AdService ads;
+  int rewards = 0;
+  ads.set_reward_callback([&] { ++rewards; });
+  engine::view::AdCard card(ads);
+  card.show(engine::AdKind::Interstitial);
+  card.tick(60.0);
+  EXPECT_TRUE(card.showing());
+  EXPECT_TRUE(card.press({640, 600}, 1280, 720));
+  EXPECT_TRUE(card.showing()) << "a press beside the button";
+  const auto close = engine::view::AdCard::close_button(1920, 1080);
+  EXPECT_TRUE(card.press({close.x + close.w / 2, close.y + close.h / 2}, 1920, 1080));
+  EXPECT_FALSE(card.showing());
+  EXPECT_EQ(rewards, 0);
 }
 
 // ---- pointers, without a window -----------------------------------------

@@ -58,13 +58,16 @@ TEST_F(SettingsTest, FileValuesOverrideAndCommentsAreAllowed) {
       "privacy_policy_url": "https://example.org/privacy", /* the policy */
       "store_page_url": "http://store.example/app",
       "vehicle_enter_exit_key": "g",
-      "frame_time": 0.04
+      "frame_time": 0.04,
+      "interstitial_ads": true
     })"));
   EXPECT_EQ(s.social_page_url, "https://social.example/page");
   EXPECT_EQ(s.privacy_policy_url, "https://example.org/privacy");
   EXPECT_EQ(s.store_page_url, "http://store.example/app");
   EXPECT_EQ(s.vehicle_enter_exit_key, "g");
   EXPECT_DOUBLE_EQ(s.frame_time, 0.04);
+  EXPECT_TRUE(s.interstitial_ads);
+  EXPECT_FALSE(engine::Settings{}.interstitial_ads) << "off unless asked for";
 
   EXPECT_DOUBLE_EQ(engine::Settings::load_file(write(R"({"frame_time": 1})")).frame_time, 1.0);
 }
@@ -84,6 +87,7 @@ TEST_F(SettingsTest, BadFilesThrowNamingTheFileAndTheKey) {
       {R"({"social_page_url": 5})", "social_page_url"},
       {R"({"vehicle_enter_exit_key": null})", "vehicle_enter_exit_key"},
       {R"({"store_page_url": ["http://a"]})", "store_page_url"},
+      {R"({"interstitial_ads": "yes"})", "interstitial_ads"},
       {R"({"social_page_url": "https://a", })", "invalid JSON"},
       {R"({"frame_time": 0.02)", "invalid JSON"},
       {"", "invalid JSON"},
