@@ -6,6 +6,7 @@
 #include "platform/message_line.h"
 #include "platform/minimap.h"
 #include "platform/objective.h"
+#include "platform/sounds.h"
 
 void register_platform_types(engine::TypeRegistry& types) {
   platform::register_hero_types(types);
@@ -13,4 +14,5 @@ void register_platform_types(engine::TypeRegistry& types) {
   platform::register_minimap_types(types);
   platform::register_objective_types(types);
   platform::register_message_types(types);
+  platform::register_sound_types(types);
 }

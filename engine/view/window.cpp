@@ -30,7 +30,7 @@ std::string lower(std::string s) {
 }
 
 void audio_callback(void* mixer, Uint8* stream, int bytes) {
-  static_cast<Mixer*>(mixer)->mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
+  static_cast<Mixer*>(mixer)->mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
 }
 
 }  // namespace
@@ -146,7 +146,7 @@ struct Window::Impl {
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
     want.format = AUDIO_F32SYS;
-    want.channels = 1;
+    want.channels = 2;  // left, right: spatial sources are panned
     want.samples = 1024;
     want.callback = audio_callback;
     want.userdata = mixer.get();

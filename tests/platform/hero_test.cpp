@@ -9,6 +9,7 @@
 #include "engine/view/poses.h"
 #include "platform/camera_rig.h"
 #include "platform/hero.h"
+#include "platform/sounds.h"
 #include "tests/support/harness.h"
 
 #include <glm/geometric.hpp>
@@ -296,6 +297,45 @@ TEST_F(HeroTest, TheCameraSwingsBehindHimAfterAMomentAndADragWins) {
   }
   EXPECT_NEAR(std::remainder(yaw() - before, 360.0), 18.0, 0.5);
   cmd("key up d");
+}
+
+// His steps sound once a stride, longer strides when he runs, none when he
+// stands or is in the air; a hard landing thumps, walking does not.
+TEST_F(HeroTest, HeStepsAudiblyAndAHardLandingThumps) {
+  const auto& steps = h->component<platform::Footsteps>(kHero);
+  const auto& feet = h->component<engine::AudioSource>(std::string(kHero) + "/Feet");
+  const auto& thud = h->component<engine::AudioSource>(std::string(kHero) + "/Thud");
+  EXPECT_TRUE(feet.spatial);
+  EXPECT_EQ(feet.clip, "footstep");
+  EXPECT_EQ(thud.clip, "impact");
+  h->run(1.0);
+  EXPECT_EQ(steps.steps(), 0) << "standing";
+  EXPECT_EQ(thud.plays(), 0) << "standing on the ground is no knock";
+
+  cmd("key down w");
+  h->run(2.0);
+  cmd("key up w");
+  const int walked = steps.steps();
+  EXPECT_NEAR(walked, 2.0 * controller().walkSpeed / steps.walkStride, 1.5);
+  EXPECT_EQ(feet.plays(), walked);
+  EXPECT_NEAR(feet.volume, steps.walkVolume, 1e-6);
+  cmd("key down w");
+  cmd("key down left shift");
+  h->run(2.0);
+  cmd("key up w");
+  cmd("key up left shift");
+  EXPECT_NEAR(steps.steps() - walked, 2.0 * controller().runSpeed / steps.runStride, 1.5);
+  EXPECT_NEAR(feet.volume, steps.runVolume, 1e-6);
+  EXPECT_EQ(thud.plays(), 0);
+
+  h->run(0.5);
+  const int before = steps.steps();
+  controller().jump();
+  h->run(0.3);
+  EXPECT_EQ(steps.steps(), before) << "no steps in the air";
+  h->run(1.5);
+  EXPECT_EQ(thud.plays(), 1) << "the landing";
+  EXPECT_GT(thud.volume, 0.2f);
 }
 
 // ---- the HUD -------------------------------------------------------------

@@ -5,6 +5,7 @@
 // result screen and RETRY on the game-over screen.
 #include "tests/shell/shell_fixture.h"
 
+#include "engine/audio.h"
 #include "engine/links.h"
 #include "shell/feedback.h"
 #include "shell/garage.h"
@@ -177,6 +178,39 @@ TEST_F(ShellFeedbackTest, RetryStartsTheSameMissionAgainAndTheScreenNoLongerMove
   h.run(4.0);
   EXPECT_EQ(h.scene().name(), "Scene1") << "the second result screen never came";
   EXPECT_EQ(h.store("ovraAd"), 0);
+}
+
+// Every screen holds the sources of what it sounds like: the menus' music,
+// the city's hum and the hero's steps and knocks, placed where he is.
+TEST_F(ShellFeedbackTest, EveryScreenHasTheSoundsItMakes) {
+  struct Source {
+    const char* scene;
+    const char* path;
+    const char* clip;
+    bool playing;  // from the start
+    bool spatial;
+  };
+  const Source sources[] = {
+      {"Splash", "/Music", "menu_theme", true, false},
+      {"MainMenu", "/Music", "menu_theme", true, false},
+      {"LevelSelection", "/Music", "menu_theme", true, false},
+      {"Garage", "/Music", "menu_theme", true, false},
+      {"GameComplete", "/Music", "menu_theme", true, false},
+      {"GameComplete2", "/Music", "menu_theme", true, false},
+      {"GameOver", "/Music", "menu_theme", true, false},
+      {"Scene1", "/City/Ambience", "ambience", true, false},
+      {"Scene1", "/3rdPersonController/Feet", "footstep", false, true},
+      {"Scene1", "/3rdPersonController/Thud", "impact", false, true},
+  };
+  for (const Source& s : sources) {
+    SCOPED_TRACE(std::string(s.scene) + s.path);
+    open(s.scene);
+    const auto& a = h.component<engine::AudioSource>(s.path);
+    EXPECT_EQ(a.clip, s.clip);
+    EXPECT_EQ(a.playing(), s.playing);
+    EXPECT_EQ(a.spatial, s.spatial);
+    EXPECT_EQ(a.loop, s.playing) << "what plays by itself plays on";
+  }
 }
 
 }  // namespace
