@@ -43,6 +43,7 @@ constexpr float kMarkerNear = 140.0f;
 constexpr float kMarkerMinWidth = 0.016f;
 constexpr float kMarkerMinHeight = 0.22f;
 constexpr float kMarkerWidth = 2.4f;
+constexpr float kMarkerAlpha = 0.32f;  // see-through near by
 
 // The route is worked out again when the hero or the goal has moved this far.
 constexpr float kRerouteDistance = 1.0f;
@@ -117,7 +118,7 @@ void MinimapBlip::awake() {
   shaft.shape = "cylinder";
   shaft.size = {2.4f, markerHeight, 2.4f};
   shaft.center = {0.0f, markerHeight / 2, 0.0f};
-  shaft.color = {color.r, color.g, color.b, 0.32f};
+  shaft.color = {color.r, color.g, color.b, kMarkerAlpha};
   engine::Object& crown = scene.create_object("Crown", &column);
   crown.set_local_position({0.0f, markerHeight + 2.0f, 0.0f});
   auto& gem = crown.add<engine::Shape>();
@@ -163,6 +164,9 @@ void MinimapBlip::place_marker() {
   const float pull = far > kMarkerNear ? kMarkerNear / far : 1.0f;
   column->set_position(eye + (base - eye) * pull);
   column->set_local_scale(glm::vec3(wide, tall, wide) * pull);
+  // Thicker far off, where the sky behind it would wash a faint one out.
+  if (auto* shaft = column->get<engine::Shape>())
+    shaft->color.a = kMarkerAlpha + 0.3f * std::clamp((far - 60.0f) / 300.0f, 0.0f, 1.0f);
 }
 
 void MinimapBlip::describe(engine::TypeBuilder<MinimapBlip>& t) {
