@@ -309,7 +309,9 @@ class Build {
 
 Object& PathResolver::object_at(const std::string& path) const {
   Object* found = nullptr;
-  if (path.rfind("./", 0) == 0) {
+  if (path == "./" && base_) {
+    found = scene_.at_path(base_->path());  // the prefab's root itself
+  } else if (path.rfind("./", 0) == 0) {
     found = scene_.at_path(base_ ? base_->path() + path.substr(1) : path.substr(1));
   } else if (!path.empty() && path.front() == '/') {
     found = scene_.at_path(path);

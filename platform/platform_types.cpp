@@ -2,6 +2,7 @@
 #include "platform/platform_types.h"
 
 #include "platform/city.h"
+#include "platform/helicopter_panel.h"
 #include "platform/hero.h"
 #include "platform/message_line.h"
 #include "platform/minimap.h"
@@ -15,4 +16,5 @@ void register_platform_types(engine::TypeRegistry& types) {
   platform::register_objective_types(types);
   platform::register_message_types(types);
   platform::register_sound_types(types);
+  platform::register_helicopter_types(types);
 }

@@ -153,5 +153,19 @@ TEST_F(ConsoleTest, ButtonsBoundToMissingOperationsFailTheLoad) {
       << run.err;
 }
 
+// The README's table of console commands is the console's own table; a new
+// command fails here until the README shows it (the expected rows are printed).
+TEST(ConsoleTable, TheReadmeShowsEveryCommandWithItsUsage) {
+  Harness h;
+  const Console console(h.engine());
+  std::ifstream readme(std::string(SHEIKH_CONTENT_DIR) + "/../README.md");
+  const std::string text{std::istreambuf_iterator<char>(readme), {}};
+  ASSERT_FALSE(text.empty());
+  EXPECT_NE(text.find(console.markdown_table()), std::string::npos) << "the README's table should read:\n"
+                                                                    << console.markdown_table();
+  const std::string help = h.cmd("help");
+  for (const Console::Entry& e : console.commands()) EXPECT_NE(help.find(e.usage), std::string::npos) << e.word;
+}
+
 }  // namespace
 }  // namespace test
