@@ -53,9 +53,7 @@ void FollowCamera::start() {
 
 void FollowCamera::on_enable() {
   has_focus_ = false;
-  has_last_target_ = false;
-  travel_ = glm::vec2(0.0f);
-  moving_for_ = 0.0f;
+  swing_.reset();
 }
 
 void FollowCamera::update() {
@@ -82,27 +80,18 @@ void FollowCamera::settle_controls(bool at_once) {
 void FollowCamera::swing(float dt, bool turned) {
   const engine::Object* t = followed();
   if (!t || dt <= 0.0f) return;  // a pause neither swings nor counts as idle
-  const glm::vec3 p = t->position();
-  if (has_last_target_) {
-    // Eased, because the target moves in physics steps that do not line up with frames.
-    const glm::vec2 v = glm::vec2(p.x - last_target_.x, p.z - last_target_.z) / dt;
-    travel_ += (v - travel_) * (1.0f - std::exp(-8.0f * dt));
-  }
-  last_target_ = p;
-  has_last_target_ = true;
   if (settling_) {
     constexpr float kSettleSpeed = 240.0f;  // degrees a second
     const float most = kSettleSpeed * dt;
     swing_offset_ = std::abs(swing_offset_) <= most ? 0.0f : swing_offset_ - std::copysign(most, swing_offset_);
     settling_ = swing_offset_ != 0.0f;
   }
-  since_turn_ = turned ? 0.0f : since_turn_ + dt;
-  moving_for_ = glm::length(travel_) < swingFromSpeed ? 0.0f : moving_for_ + dt;
-  if (since_turn_ < swingDelay || moving_for_ < swingDelay) return;
-  const float wanted = glm::degrees(std::atan2(travel_.x, travel_.y));
-  const float gap = std::remainder(wanted - yaw, 360.0f);
-  const float most = swingMaxSpeed * dt;
-  const float step = std::clamp(gap * (1.0f - std::exp(-swingRate * dt)), -most, most);
+  swing_.delay = swingDelay;
+  swing_.rate = swingRate;
+  swing_.maxSpeed = swingMaxSpeed;
+  swing_.fromSpeed = swingFromSpeed;
+  const float step = swing_.step(t->position(), dt, turned, yaw);
+  if (step == 0.0f) return;
   yaw = std::remainder(yaw + step, 360.0f);
   if (!settling_) swing_offset_ = std::remainder(swing_offset_ + step, 360.0f);
 }

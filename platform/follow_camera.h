@@ -8,6 +8,7 @@
 #include "engine/component.h"
 #include "engine/refs.h"
 #include "engine/registry.h"
+#include "platform/camera_swing.h"
 #include "platform/touch_controls.h"
 
 #include <glm/vec3.hpp>
@@ -58,13 +59,9 @@ class FollowCamera : public engine::Component {
   const engine::Object* followed() const;
   glm::vec3 focus_{0.0f};
   bool has_focus_ = false;
-  float since_turn_ = 0.0f;     // seconds since the last drag or turning key
-  float moving_for_ = 0.0f;     // seconds the target has been on the move
+  CameraSwing swing_;
   float swing_offset_ = 0.0f;   // degrees swung since the controls were settled
   bool settling_ = false;       // the offset is easing back to none
-  glm::vec3 last_target_{0.0f};
-  glm::vec2 travel_{0.0f};      // the target's eased ground speed, metres a second
-  bool has_last_target_ = false;
 };
 
 }  // namespace platform
