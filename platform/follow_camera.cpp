@@ -67,7 +67,11 @@ void FollowCamera::update() {
   const float dt = static_cast<float>(engine().clock().delta());
   if (input.key("q")) turn({-keyTurnSpeed * dt / std::max(lookSpeed, 1e-3f), 0.0f});
   if (input.key("e")) turn({keyTurnSpeed * dt / std::max(lookSpeed, 1e-3f), 0.0f});
-  turned = turned || input.key("q") || input.key("e");
+  // A game controller's right stick turns it like Q and E, and tilts it.
+  const glm::vec2 stick{input.axis("pad rightx"), input.axis("pad righty")};
+  const bool stick_turns = glm::length(stick) > 0.2f;
+  if (stick_turns) turn(stick * keyTurnSpeed * dt / std::max(lookSpeed, 1e-3f));
+  turned = turned || input.key("q") || input.key("e") || stick_turns;
   swing(dt, turned);
   place(!has_focus_);
 }

@@ -70,7 +70,7 @@ class Minimap : public engine::Component {
 
   // The way to the current goal (empty without a goal or a hero) and its
   // length in metres (-1 without a goal), as of the last frame.
-  const Route& route() const { return route_; }
+  const StreetRoute& route() const { return route_; }
   float goal_distance() const { return route_.empty() ? -1.0f : route_.length; }
   // The arrow drawn on the map's edge for a goal beyond it, in screen pixels:
   // where its tip is and the way it points. Empty when the goal is on the map.
@@ -92,7 +92,7 @@ class Minimap : public engine::Component {
   glm::vec2 centre_{0.0f};  // the last place the map was centred on
   std::shared_ptr<const StreetGraph> graph_;
   const CityPlan* graph_plan_ = nullptr;
-  Route route_;
+  StreetRoute route_;
   engine::ComponentRef<MinimapBlip> routed_goal_;
   glm::vec2 routed_from_{0.0f}, routed_to_{0.0f};
   std::optional<EdgeArrow> edge_arrow_;

@@ -133,8 +133,8 @@ std::vector<StreetGraph::Spot> StreetGraph::spots_within(glm::vec2 p, float reac
   return out;
 }
 
-Route StreetGraph::route(glm::vec2 from, glm::vec2 to) const {
-  Route r;
+StreetRoute StreetGraph::route(glm::vec2 from, glm::vec2 to) const {
+  StreetRoute r;
   auto finish = [&r] {
     std::vector<glm::vec2> kept;
     for (const glm::vec2& p : r.points)

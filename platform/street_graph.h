@@ -14,7 +14,7 @@
 namespace platform {
 
 // A way on the ground (x, z), start first, goal last, and its length in metres.
-struct Route {
+struct StreetRoute {
   std::vector<glm::vec2> points;
   float length = 0.0f;
   bool empty() const { return points.size() < 2; }
@@ -37,7 +37,7 @@ class StreetGraph {
   // the centre line to the goal where that makes the whole way shortest
   // without running through a building. Start and goal close together get
   // the straight line between them.
-  Route route(glm::vec2 from, glm::vec2 to) const;
+  StreetRoute route(glm::vec2 from, glm::vec2 to) const;
 
  private:
   struct Spot {

@@ -68,7 +68,7 @@ TEST(StreetGraphTest, RoutesBetweenTheMissionsPlacesFollowTheStreets) {
   for (const Trip& trip : trips) {
     SCOPED_TRACE(std::string(trip.from) + " to " + trip.to);
     const glm::vec2 a = ground(p, trip.from), b = ground(p, trip.to);
-    const platform::Route r = graph.route(a, b);
+    const platform::StreetRoute r = graph.route(a, b);
     ASSERT_GE(r.points.size(), 3u);
     EXPECT_EQ(r.points.front(), a);
     EXPECT_EQ(r.points.back(), b) << "it reaches the goal";
@@ -98,7 +98,7 @@ TEST(StreetGraphTest, AWayWithFewerTurnsIsTakenWhereItIsAsShort) {
   const platform::StreetGraph graph(plan());
   // From the start to the crossing of Mall Street and North Street: 400 m
   // whichever way; one turn will do.
-  const platform::Route r = graph.route({0, 0}, {200, 200});
+  const platform::StreetRoute r = graph.route({0, 0}, {200, 200});
   EXPECT_NEAR(r.length, 400, 0.01f);
   int corners = 0;
   for (std::size_t i = 1; i + 1 < r.points.size(); ++i) {
@@ -111,13 +111,13 @@ TEST(StreetGraphTest, AWayWithFewerTurnsIsTakenWhereItIsAsShort) {
 
 TEST(StreetGraphTest, NearbyGoalsAndCitiesWithoutStreetsGetTheStraightLine) {
   const platform::StreetGraph graph(plan());
-  const platform::Route near = graph.route({50, 40}, {50, 52});
+  const platform::StreetRoute near = graph.route({50, 40}, {50, 52});
   ASSERT_EQ(near.points.size(), 2u);
   EXPECT_NEAR(near.length, 12, 0.01f);
 
   const platform::StreetGraph empty(platform::CityPlan{});
   EXPECT_TRUE(empty.nodes().empty());
-  const platform::Route r = empty.route({0, 0}, {300, 400});
+  const platform::StreetRoute r = empty.route({0, 0}, {300, 400});
   ASSERT_EQ(r.points.size(), 2u);
   EXPECT_NEAR(r.length, 500, 0.01f);
 }
