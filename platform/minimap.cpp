@@ -357,9 +357,9 @@ void Minimap::gui(engine::GuiPass& pass) {
     edge_arrow_ = EdgeArrow{tip, dir};
   }
 
-  // How far the goal is along the way, in the map's bottom right corner.
+  // How far the goal is along the way, in the map's top right corner.
   if (!route_.empty()) {
-    const ScreenRect plate{box.x + box.w - 84 * scale, box.y + box.h - 28 * scale, 80 * scale, 24 * scale};
+    const ScreenRect plate{box.x + box.w - 84 * scale, box.y + 4 * scale, 80 * scale, 24 * scale};
     pass.color = {0.05f, 0.05f, 0.06f, 0.75f};
     pass.draw_texture(plate, "");
     pass.depth = depth - 3;
@@ -398,8 +398,15 @@ void Minimap::gui(engine::GuiPass& pass) {
   pass.color = {1.0f, 1.0f, 1.0f, 1.0f};
   pass.label({box.x + box.w / 2 - 10 * scale, box.y + 2 * scale, 20 * scale, 16 * scale}, "N");
   if (const CityPlan* p = plan(); p && h) {
-    if (const CityStreet* st = p->street_at(centre_); st && !st->name.empty())
-      pass.label({box.x, box.y + box.h + 6 * scale, box.w, 18 * scale}, st->name);
+    // Along the map's foot, inside it: under the map the HUD has its own things.
+    if (const CityStreet* st = p->street_at(centre_); st && !st->name.empty()) {
+      pass.depth = depth - 2;
+      pass.color = {0.05f, 0.05f, 0.06f, 0.6f};
+      pass.draw_texture({box.x, box.y + box.h - 22 * scale, box.w, 22 * scale}, "");
+      pass.depth = depth - 3;
+      pass.color = {1.0f, 1.0f, 1.0f, 1.0f};
+      pass.label({box.x + 6 * scale, box.y + box.h - 20 * scale, box.w - 8 * scale, 18 * scale}, st->name);
+    }
   }
 }
 
