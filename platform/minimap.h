@@ -96,6 +96,7 @@ class Minimap : public engine::Component {
   engine::ComponentRef<MinimapBlip> routed_goal_;
   glm::vec2 routed_from_{0.0f}, routed_to_{0.0f};
   std::optional<EdgeArrow> edge_arrow_;
+  mutable engine::ObjectRef seated_;  // the hero, looked up once by name
 };
 
 // The map's colour for each kind of ground.
