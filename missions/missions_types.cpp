@@ -3,10 +3,14 @@
 
 #include "missions/mission01.h"
 #include "missions/mission02.h"
+#include "missions/mission05.h"
+#include "missions/mission06.h"
 
 void register_missions_types(engine::TypeRegistry& types) {
   types.add<Level1>("Level1");
   types.add<Level2>("Level2");
   types.add<ParcelLevel2>("ParcelLevel2");
   types.add<ParcelDroplvl2>("ParcelDroplvl2");
+  types.add<Level5>("Level5");
+  types.add<Level6>("Level6");
 }
