@@ -3,6 +3,8 @@
 
 #include "missions/mission01.h"
 #include "missions/mission02.h"
+#include "missions/mission07.h"
+#include "missions/mission08.h"
 #include "missions/mission05.h"
 #include "missions/mission06.h"
 
@@ -11,6 +13,8 @@ void register_missions_types(engine::TypeRegistry& types) {
   types.add<Level2>("Level2");
   types.add<ParcelLevel2>("ParcelLevel2");
   types.add<ParcelDroplvl2>("ParcelDroplvl2");
+  types.add<Level7>("Level7");
+  types.add<Level8>("Level8");
   types.add<Level5>("Level5");
   types.add<Level6>("Level6");
 }
