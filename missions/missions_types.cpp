@@ -3,6 +3,7 @@
 
 #include "missions/mission01.h"
 #include "missions/mission02.h"
+#include "missions/mission11.h"
 #include "missions/mission07.h"
 #include "missions/mission08.h"
 #include "missions/mission05.h"
@@ -13,6 +14,7 @@ void register_missions_types(engine::TypeRegistry& types) {
   types.add<Level2>("Level2");
   types.add<ParcelLevel2>("ParcelLevel2");
   types.add<ParcelDroplvl2>("ParcelDroplvl2");
+  types.add<Level11>("Level11");
   types.add<Level7>("Level7");
   types.add<Level8>("Level8");
   types.add<Level5>("Level5");
