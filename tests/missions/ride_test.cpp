@@ -12,50 +12,30 @@ namespace {
 
 const std::string kPickup = "/Missions/Mission12/Pickup/PickupPoint";
 const std::string kLevel = kPickup + ":Level12";
-const std::string kPickupFader = "/Missions/Mission12/PickupFader/Fade";
+const std::string kPickupFader = "/Missions/Mission12/Pickup/Fade";
 const std::string kRideFader = "/Missions/Mission12/RideFader/Fade";
 const std::string kAttackFader = "/Missions/Mission12/AttackFader/Fade";
 const std::string kLastShotFader = "/Missions/Mission12/LastShotFader/Fade";
 
+const std::string kOwnCar = "/Missions/Mission12/PlayerCar";
+
 class RideTest : public MissionTest {
  protected:
-  // The driving controls and the city traffic belong to the car package;
-  // until the scene has them, objects of the test stand in for them.
-  void stand_in_for_the_car_package() {
-    for (const char* name : {"VehicleCanvas", "CompleteTraffic"}) {
-      if (!h.value("get " + kLevel + "." + name).is_null()) continue;
-      h.scene().create_object(name);
-      ASSERT_EQ(h.cmd("set " + kLevel + "." + name + " \"/" + name + "\""), "ok");
-    }
-  }
-  bool car_package_in_scene() {
-    auto& types = h.engine().types();
-    return types.find("Traffic") && types.find("CarController") && types.find("RouteDriver");
-  }
-  // A body tagged "c2", dropped onto the pick-up point the way the player's own car drives onto it.
-  void arrive_in(const std::string& tag) {
-    engine::Object& car = h.scene().create_object("Arrival");
-    car.set_tag(tag);
-    car.add("Rigidbody");
-    car.add("BoxCollider");
-    car.set_position(h.object(kPickup).position() + glm::vec3(0, 1.0f, -2.6f));
+  // Puts a car nose first against the pick-up point, the way a driver stops there.
+  void drive_onto_the_pickup(const std::string& car) {
+    engine::Object& o = h.object(car);
+    o.set_rotation(glm::quat(1, 0, 0, 0));
+    o.set_position(h.object(kPickup).position() + glm::vec3(0, 0.05f, -4.6f));
   }
   float opacity(const std::string& fader) { return h.component<fadeing>(fader).opacity(); }
-  // Where the player's own car is: the car placed in /PlayerCar.
-  glm::vec3 own_car_position() {
-    for (const auto& car : h.object("/PlayerCar").children())
-      if (car->active_self()) return car->position();
-    return h.object("/PlayerCar").position();
-  }
 };
 
 TEST_F(RideTest, OnlyTheOwnCarPicksTheFriendUpAndTheCutSceneFollows) {
   open_mission(12);
-  stand_in_for_the_car_package();
   EXPECT_FALSE(h.component<engine::Button>("/HUD/Controls/AimButton/Lock").interactable);
   EXPECT_EQ(subtitle(), "Go and pick lord mendez's friend with your own car and drop him at west central park");
   EXPECT_TRUE(h.active("/HUD/BlackBar"));
-  EXPECT_FALSE(h.active("/PlayerCar"));
+  EXPECT_FALSE(h.active(kOwnCar));
   EXPECT_FALSE(h.active("/MapSystem"));
   EXPECT_FALSE(h.active("/HUD/Controls/JumpButton"));
   EXPECT_FALSE(enabled("/HUD/CashText:Text"));
@@ -63,23 +43,26 @@ TEST_F(RideTest, OnlyTheOwnCarPicksTheFriendUpAndTheCutSceneFollows) {
   h.run(11.2);
   EXPECT_EQ(subtitle(), "");
   EXPECT_FALSE(h.active("/HUD/BlackBar"));
-  EXPECT_TRUE(h.active("/PlayerCar"));
+  EXPECT_TRUE(h.active(kOwnCar));
   EXPECT_TRUE(h.active("/MapSystem"));
   EXPECT_TRUE(h.active("/Missions/Mission12/Pickup/Blip1"));
+  EXPECT_TRUE(h.active("/Missions/Mission12/Pickup/Blip1/Friend"));  // waiting at the door
   EXPECT_TRUE(h.active("/HUD/Controls/JumpButton"));
   EXPECT_TRUE(enabled("/HUD/CashText:Text"));
 
   // On foot, or in a car that is not his own, nothing happens.
+  h.object("/VehicleCanvas").set_active(true);  // as while he drives
   h.object("/3rdPersonController").set_position(h.object(kPickup).position() + glm::vec3(0, 0.2f, 0));
   h.run(1);
-  arrive_in("Player");
+  h.object("/3rdPersonController").set_position(h.object(kPickup).position() + glm::vec3(0, 0.2f, -20));
+  drive_onto_the_pickup("/PlayerCar/Car1");
   h.run(1);
   EXPECT_FALSE(is_trigger(kPickup));
   EXPECT_TRUE(h.active("/Missions/Mission12/Pickup/Blip1"));
   EXPECT_TRUE(h.active("/VehicleCanvas"));
-  h.object("/3rdPersonController").set_position(h.object(kPickup).position() + glm::vec3(0, 0.2f, -20));
+  h.object("/PlayerCar/Car1").set_position(glm::vec3(5.25f, 0.05f, 18));
 
-  arrive_in("c2");
+  drive_onto_the_pickup(kOwnCar);
   ASSERT_TRUE(h.run_until([&] { return is_trigger(kPickup); }, 1.0));
   const double t0 = h.engine().scene_time();
   EXPECT_FALSE(h.active("/VehicleCanvas"));
@@ -92,9 +75,11 @@ TEST_F(RideTest, OnlyTheOwnCarPicksTheFriendUpAndTheCutSceneFollows) {
   EXPECT_FALSE(h.active("/Fade"));
   EXPECT_TRUE(h.active(kPickupFader));
   EXPECT_FALSE(h.active("/3rdPersonController"));
-  EXPECT_FALSE(h.active("/PlayerCar"));
+  EXPECT_FALSE(h.active(kOwnCar));
   EXPECT_FALSE(h.active("/MapSystem"));
   EXPECT_TRUE(h.active("/Missions/Mission12/Pickup/CameraAnimation"));
+  EXPECT_TRUE(h.active(kPickupFader + "/Sheikh"));
+  EXPECT_TRUE(h.active(kPickupFader + "/Friend"));
   EXPECT_FALSE(h.active("/HUD/Controls/JumpButton"));
   EXPECT_FALSE(enabled("/HUD/Controls/Joystick:Image"));
   EXPECT_FALSE(enabled("/HUD/CashText:Text"));
@@ -108,27 +93,27 @@ TEST_F(RideTest, OnlyTheOwnCarPicksTheFriendUpAndTheCutSceneFollows) {
   EXPECT_EQ(subtitle(), "Lord's Friend");
 }
 
-// The ride drives the player's own car along its route by the car package's
-// route driver; without the package in the scene there is no ride to play.
 TEST_F(RideTest, TheRideReachesTheBlockedRoadAndTheAmbushPlaysToTheEnd) {
   h.set_store("TotalCash", 300);
   open_mission(12);
-  if (!car_package_in_scene()) GTEST_SKIP() << "the ride needs the car package's Traffic, CarController and RouteDriver";
-  stand_in_for_the_car_package();
   h.run(11.2);
-  arrive_in("c2");
+  drive_onto_the_pickup(kOwnCar);
   ASSERT_TRUE(h.run_until([&] { return is_trigger(kPickup); }, 1.0));
   const double t0 = h.engine().scene_time();
+  const glm::vec3 pickup = h.object(kOwnCar).position();
 
   // 16 s: the car drives itself, the player does not steer, the city's traffic is gone.
   run_to(t0, 16.1);
   EXPECT_FALSE(h.active(kPickupFader));
+  EXPECT_FALSE(h.active(kPickupFader + "/Friend"));  // he rides in the car
   EXPECT_TRUE(h.active(kRideFader));
-  EXPECT_TRUE(h.active("/PlayerCar"));
-  EXPECT_TRUE(h.active("/Missions/Mission12/PlayerCarAI"));
+  EXPECT_TRUE(h.active(kOwnCar));
+  EXPECT_TRUE(h.active(kOwnCar + "/PlayerCarAI"));
   EXPECT_TRUE(h.active("/Missions/Mission12/PlayerCarCamera"));
   EXPECT_TRUE(h.active("/Missions/Mission12/Part2"));
-  EXPECT_FALSE(h.active("/CompleteTraffic"));
+  EXPECT_FALSE(h.active("/Missions/Mission12/CompleteTraffic"));
+  EXPECT_TRUE(enabled(kOwnCar + ":Traffic"));
+  EXPECT_FALSE(enabled(kOwnCar + ":CarController"));
   EXPECT_FALSE(h.active("/HUD/BlackBar"));
   EXPECT_EQ(subtitle(), "");
   run_to(t0, 16.9);
@@ -152,11 +137,11 @@ TEST_F(RideTest, TheRideReachesTheBlockedRoadAndTheAmbushPlaysToTheEnd) {
     EXPECT_TRUE(h.active("/HUD/BlackBar")) << "at " << l.at << " s";
   }
 
-  // By the last line the car has come through the city to the blocked road.
+  // By the last line the car has come through the city and stands at the blocked road.
   const glm::vec3 block = h.object("/Missions/Mission12/Part2").position();
-  const float from_pickup = glm::distance(own_car_position(), h.object(kPickup).position());
-  EXPECT_GT(from_pickup, 150.0f);
-  EXPECT_LT(glm::distance(own_car_position(), block), 25.0f);
+  EXPECT_GT(glm::distance(h.object(kOwnCar).position(), pickup), 150.0f);
+  EXPECT_LT(glm::distance(h.object(kOwnCar).position(), block), 16.0f);
+  EXPECT_LT(std::abs(h.value("get " + kOwnCar + ":CarController.speed").get<float>()), 3.0f);
   run_to(t0, 77.9);
   EXPECT_EQ(opacity(kRideFader), 0.0f);
   run_to(t0, 80.9);
@@ -164,12 +149,11 @@ TEST_F(RideTest, TheRideReachesTheBlockedRoadAndTheAmbushPlaysToTheEnd) {
 
   // 81 s: the ambush.
   run_to(t0, 81.1);
-  EXPECT_FALSE(h.exists("/PlayerCar"));
+  EXPECT_FALSE(h.exists(kOwnCar));
   EXPECT_FALSE(h.active("/HUD"));
   EXPECT_TRUE(h.active("/Missions/Mission12/AttackScene"));
   EXPECT_TRUE(h.active(kAttackFader));
   EXPECT_FALSE(h.active(kRideFader));
-  EXPECT_FALSE(h.active("/Missions/Mission12/PlayerCarAI"));
   EXPECT_FALSE(h.active("/Missions/Mission12/PlayerCarCamera"));
   EXPECT_FALSE(enabled("/HUD/Subtitle:Text"));
   EXPECT_EQ(flags("/Missions/Mission12/AttackScene/Sheikh"), "crouch");
