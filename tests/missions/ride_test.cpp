@@ -111,7 +111,7 @@ TEST_F(RideTest, TheRideReachesTheBlockedRoadAndTheAmbushPlaysToTheEnd) {
   EXPECT_TRUE(h.active(kOwnCar + "/PlayerCarAI"));
   EXPECT_TRUE(h.active("/Missions/Mission12/PlayerCarCamera"));
   EXPECT_TRUE(h.active("/Missions/Mission12/Part2"));
-  EXPECT_FALSE(h.active("/Missions/Mission12/CompleteTraffic"));
+  EXPECT_FALSE(h.active("/CityTraffic"));
   EXPECT_TRUE(enabled(kOwnCar + ":Traffic"));
   EXPECT_FALSE(enabled(kOwnCar + ":CarController"));
   EXPECT_FALSE(h.active("/HUD/BlackBar"));
