@@ -90,13 +90,13 @@ class Minimap : public engine::Component {
   glm::vec2 to_screen(glm::vec2 world, const engine::ScreenRect& box) const;
 
   glm::vec2 centre_{0.0f};  // the last place the map was centred on
-  mutable engine::ObjectRef seated_;  // the hero, looked up once by name
   std::shared_ptr<const StreetGraph> graph_;
   const CityPlan* graph_plan_ = nullptr;
   StreetRoute route_;
   engine::ComponentRef<MinimapBlip> routed_goal_;
   glm::vec2 routed_from_{0.0f}, routed_to_{0.0f};
   std::optional<EdgeArrow> edge_arrow_;
+  mutable engine::ObjectRef seated_;  // the hero, looked up once by name
 };
 
 // The map's colour for each kind of ground.
