@@ -1,0 +1,88 @@
+// What the autoplayer sees of the game, as a player at the screen does: the
+// scene that shows, the buttons that can be pressed and what they say, the
+// hero and the car he drives, the camera's view, the goal the map points to,
+// and what stands in the way (a glance along a line, as eyes would).
+#pragma once
+
+#include "engine/engine.h"
+#include "engine/ui.h"
+#include "platform/street_graph.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class HelicopterFlight;
+
+namespace platform {
+class CarController;
+class FollowCamera;
+class HeroController;
+}  // namespace platform
+
+namespace autoplay {
+
+inline glm::vec2 flat(const glm::vec3& v) { return {v.x, v.z}; }
+
+// How the player is in the game at the moment.
+enum class Control {
+  None,     // a cut-scene, a briefing, a fade: nothing to steer
+  OnFoot,   // the joystick walks the hero
+  Driving,  // the driving controls steer the car he sits in
+  Flying,   // the helicopter's controls are up
+};
+
+class Eyes {
+ public:
+  explicit Eyes(engine::Engine& engine) : engine_(engine) {}
+
+  engine::Scene* scene() const { return engine_.scene(); }
+  std::string scene_name() const;
+  double now() const { return engine_.clock().now(); }
+
+  // The first usable button on screen whose words read `label` (or whose
+  // object has that name, for buttons that show a picture); null if none.
+  engine::Button* button(const std::string& label) const;
+  // Whether the object at `path` is a usable button now.
+  bool usable(const std::string& path) const;
+  bool active(const std::string& path) const;
+
+  // The hero, whether shown or riding hidden in a car; null outside a mission scene.
+  engine::Object* hero() const;
+  platform::HeroController* walker() const;
+  platform::FollowCamera* hero_camera() const;
+  // The car he sits in and drives, or null.
+  engine::Object* car() const;
+  platform::CarController* car_controller() const;
+  // The helicopter the player flies now (its controls are up), or null.
+  HelicopterFlight* helicopter() const;
+  Control control() const;
+
+  // Where the player is: the hero on foot, the car he drives.
+  glm::vec3 position() const;
+  // The way he (or his car) faces, flat.
+  glm::vec2 facing() const;
+
+  // The goal the map leads to now (its blip), or none.
+  engine::Object* goal() const;
+
+  // The city's streets, for finding the way (null without a city).
+  const platform::StreetGraph* streets();
+  const platform::CityPlan* city() const;
+
+  // How far along a line from `from` the first solid thing is, at most
+  // `reach`; the player's own car and hero are looked through, and so is
+  // whatever stands within `goal_room` metres of `goal` (the goal itself).
+  float clear_ahead(const glm::vec3& from, const glm::vec3& direction, float reach,
+                    const glm::vec3* goal = nullptr, float goal_room = 3.0f) const;
+
+ private:
+  engine::Engine& engine_;
+  std::shared_ptr<platform::StreetGraph> graph_;
+  const platform::CityPlan* graph_plan_ = nullptr;
+};
+
+}  // namespace autoplay

@@ -1,0 +1,49 @@
+// The autoplayer's hands on the controls a player has: a game controller's
+// sticks and triggers, keys, and presses of on-screen buttons, all given as
+// console commands (so a recording notes them as any player's). The sticks
+// move in twentieths of their travel and only a change is given, so a
+// recording of a long drive stays short.
+#pragma once
+
+#include "app/console.h"
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace autoplay {
+
+class Hands {
+ public:
+  explicit Hands(Console& console) : console_(console) {}
+
+  // A controller axis ("pad leftx", "pad righttrigger") held at a value.
+  void axis(const std::string& name, float value);
+  // The left stick: x right, y forward (up the screen), length up to 1.
+  void stick(float x, float forward);
+  // The triggers and the stick's x, for driving.
+  void pedals(float throttle, float brake, float steer);
+  // A key held down or let go.
+  void hold(const std::string& key, bool down);
+  void tap(const std::string& key);
+  // A press (down and up at once) of the button at `path`; false if the
+  // console refused it (not usable now).
+  bool press(const std::string& path);
+  bool down(const std::string& path);
+  bool up(const std::string& path);
+  // Lets go of every stick, trigger and key.
+  void release();
+
+  // The console's answer to the last command given, for reports.
+  const std::string& last_answer() const { return last_; }
+
+ private:
+  bool give(const std::string& line);
+
+  Console& console_;
+  std::map<std::string, int> axes_;  // in twentieths
+  std::set<std::string> held_;
+  std::string last_;
+};
+
+}  // namespace autoplay

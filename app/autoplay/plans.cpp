@@ -1,0 +1,18 @@
+// The missions as the briefings tell a player to play them.
+#include "app/autoplay/plans.h"
+
+#include <map>
+
+namespace autoplay {
+
+const MissionPlan& plan_for(int mission) {
+  static const std::map<int, MissionPlan> plans = {
+      // "Drop lord's friend safely": only Sheikh's own black saloon picks the friend up.
+      {12, {"c2", true}},
+  };
+  static const MissionPlan none;
+  auto it = plans.find(mission);
+  return it == plans.end() ? none : it->second;
+}
+
+}  // namespace autoplay
