@@ -3,10 +3,13 @@
 
 #include "missions/mission01.h"
 #include "missions/mission02.h"
+#include "missions/mission13.h"
 
 void register_missions_types(engine::TypeRegistry& types) {
   types.add<Level1>("Level1");
   types.add<Level2>("Level2");
   types.add<ParcelLevel2>("ParcelLevel2");
   types.add<ParcelDroplvl2>("ParcelDroplvl2");
+  types.add<Level13>("Level13");
+  types.add<droplvl13>("droplvl13");
 }

@@ -1,0 +1,197 @@
+// Mission 13 on the real mission scene: the briefing, the car the garage
+// chose, Lord Mendez's cut-scene at the residence, the way to the informer
+// and his meeting, which pays and unlocks mission 14.
+#include "tests/missions/scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace test {
+namespace {
+
+const std::string kTree = "/Missions/Mission13";
+const std::string kResidence = kTree + "/Residence/Arrival";
+const std::string kMeeting = kTree + "/Industrial/MeetingPoint";
+const char* const kCars[] = {"/PlayerCar/Car1", "/PlayerCar/Car2", "/PlayerCar/Car3"};
+
+struct CarCase {
+  std::optional<int> car_value;  // none: never written
+  int shown;                     // the garage car shown for the drive, -1 for none
+};
+
+class Mission13Test : public testing::TestWithParam<CarCase>, public Scenario {
+ protected:
+  void expect_cars(bool holder, int shown, const char* when) {
+    EXPECT_EQ(h.active("/PlayerCar"), holder) << when;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(h.active(kCars[k]), holder && k == shown) << kCars[k] << " " << when;
+  }
+};
+
+TEST_P(Mission13Test, PlaysFromTheBriefingThroughBothCutScenesToGameComplete) {
+  if (GetParam().car_value) h.set_store("CarValue", *GetParam().car_value);
+  h.set_store("TotalCash", 250);
+  open_mission(13);
+
+  // The briefing.
+  EXPECT_EQ(subtitle(), "Go and meet lord mendez at his residence (He is quite angry)");
+  EXPECT_TRUE(h.active("/HUD/BlackBar"));
+  EXPECT_FALSE(h.active("/MapSystem"));
+  EXPECT_FALSE(hud_shown());
+  EXPECT_FALSE(enabled("/HUD/CashText:Text"));
+  EXPECT_FALSE(lock_usable());
+  expect_cars(false, -1, "in the briefing");
+  run_to(0, 10.9);
+  EXPECT_FALSE(h.active(kTree + "/Residence/Blip1"));
+
+  // 11 s: the drive, with the chosen car.
+  run_to(0, 11.1);
+  EXPECT_EQ(subtitle(), "");
+  EXPECT_FALSE(h.active("/HUD/BlackBar"));
+  EXPECT_TRUE(h.active("/MapSystem"));
+  EXPECT_TRUE(hud_shown());
+  EXPECT_TRUE(enabled("/HUD/CashText:Text"));
+  EXPECT_EQ(h.text("/HUD/CashText"), "Cash = 250");
+  EXPECT_TRUE(h.active(kTree + "/Residence/Blip1"));
+  expect_cars(true, GetParam().shown, "on the drive");
+
+  // The residence.
+  const double t0 = touch(kResidence, [&] { return is_trigger(kResidence); });
+  EXPECT_FALSE(h.exists(kTree + "/Residence/Blip1"));
+  run_to(t0, 3.1);
+  EXPECT_FALSE(h.active("/Fade"));
+  EXPECT_TRUE(h.active(kTree + "/Residence/Fade"));
+  EXPECT_FALSE(h.active("/3rdPersonController"));
+  expect_cars(false, -1, "in the cut-scene");
+  EXPECT_TRUE(h.active(kTree + "/Residence/CameraAnimation"));
+  EXPECT_TRUE(flag(kTree + "/Residence/CameraAnimation/Sheikh", "talk"));
+  EXPECT_FALSE(h.active("/MapSystem"));
+  EXPECT_FALSE(hud_shown());
+  EXPECT_FALSE(enabled("/HUD/CashText:Text"));
+  EXPECT_TRUE(h.active("/HUD/BlackBar"));
+  expect_lines(t0, {{3.1, "Lord Mendez : Do you have any idea what you have done??"},
+                    {8.1, "Sheikh : Try to understand lord thats not my mistake"},
+                    {13.1, "Sheikh : Someone's after us!!!"},
+                    {18.1, "Lord Mendez : Who the fuck is he????"},
+                    {23.1, "Sheikh : I'll figure that out.... Dont worry"},
+                    {28.1, "Lord Mendez : who ever is after this i want him dead.... you hear that??"},
+                    {33.1, "Sheikh : Loud and clear lord"},
+                    {39.9, "Sheikh : Loud and clear lord"},
+                    {40.1, "Lord Mendez will send you a new car....it will be available for you in your next mission"}});
+  // 40 s: the hero again, on foot.
+  EXPECT_FALSE(h.active(kTree + "/Residence/Fade"));
+  EXPECT_TRUE(h.active(kTree + "/Fade"));
+  EXPECT_FALSE(h.active(kTree + "/Residence/CameraAnimation"));
+  EXPECT_TRUE(h.active("/3rdPersonController"));
+  EXPECT_TRUE(h.active("/HUD/BlackBar"));
+  expect_lines(t0, {{45.1, "Lord Mendez's Informer is waiting for you at 22 industrial area downtown...Meet him and "
+                           "get information about the attackers.."},
+                    {51.9, "Lord Mendez's Informer is waiting for you at 22 industrial area downtown...Meet him and "
+                           "get information about the attackers.."},
+                    {52.1, ""}});
+  // 52 s: free roam to the informer, the subtitle off, the cars still away.
+  EXPECT_FALSE(h.active("/HUD/BlackBar"));
+  EXPECT_FALSE(enabled("/HUD/Subtitle:Text"));
+  EXPECT_TRUE(h.active(kTree + "/Industrial/blip2"));
+  EXPECT_TRUE(h.active("/MapSystem"));
+  EXPECT_TRUE(hud_shown());
+  EXPECT_TRUE(enabled("/HUD/CashText:Text"));
+  expect_cars(false, -1, "after the residence");
+  EXPECT_FALSE(lock_usable());
+
+  // Walking through the residence again starts nothing.
+  put_on(kResidence);
+  h.run(4);
+  EXPECT_FALSE(h.active(kTree + "/Residence/CameraAnimation"));
+  EXPECT_TRUE(h.active("/3rdPersonController"));
+
+  // The informer.
+  const double t1 = touch(kMeeting, [&] { return subtitle() == "Informer : i have what you are looking for..."; });
+  EXPECT_FALSE(h.active("/HUD/PauseButton"));
+  EXPECT_TRUE(h.active(kTree + "/Industrial/Fade"));
+  EXPECT_TRUE(h.active(kTree + "/Industrial/Scene2"));
+  EXPECT_TRUE(flag(kTree + "/Industrial/Scene2/sheikh", "talk"));
+  EXPECT_FALSE(h.active("/MapSystem"));
+  EXPECT_FALSE(h.active("/HUD/Controls"));
+  EXPECT_FALSE(h.active("/3rdPersonController"));
+  EXPECT_TRUE(h.active("/HUD/BlackBar"));
+  EXPECT_TRUE(enabled("/HUD/Subtitle:Text"));
+  expect_lines(t1, {{5.1, "sheikh : who are they???"},
+                    {10.1, "Informer : Don bravo sent those men.... they knew you were taking lord mendez's friend to "
+                           "the meeting"},
+                    {15.1, "sheikh : Now who is don bravo"},
+                    {20.1, "Informer : he is a local gangster that operates all the illegal drug dealing mafia "
+                           "buisness.... He's a powerful man indeed"},
+                    {25.1, "Informer : he has lots of friends in politics"},
+                    {30.1, "sheikh : Alright !!! time for some action...."},
+                    {37.9, "sheikh : Alright !!! time for some action...."}});
+  EXPECT_EQ(h.scene().name(), "Scene1");
+  EXPECT_EQ(h.store("TotalCash"), 250);
+  EXPECT_EQ(h.store("lev14"), 0);
+
+  run_to(t1, 38.1);
+  EXPECT_EQ(h.scene().name(), "GameComplete");
+  EXPECT_EQ(h.store("TotalCash"), 3250);
+  EXPECT_EQ(h.store("lev14"), 14);
+  EXPECT_FALSE(h.log_contains("in Level13"));
+  EXPECT_FALSE(h.log_contains("in droplvl13"));
+}
+
+// "CarValue" absent or 0: the coupe; 1: the SUV; 2: the supercar; any other: none of the three.
+INSTANTIATE_TEST_SUITE_P(CarValues, Mission13Test,
+                         testing::Values(CarCase{std::nullopt, 0}, CarCase{0, 0}, CarCase{1, 1}, CarCase{2, 2},
+                                         CarCase{3, -1}, CarCase{-1, -1}),
+                         [](const testing::TestParamInfo<CarCase>& info) {
+                           const auto& v = info.param.car_value;
+                           return !v ? std::string("Absent") : *v < 0 ? "Minus" + std::to_string(-*v) : std::to_string(*v);
+                         });
+
+class Mission13Goals : public testing::Test, public Scenario {};
+
+TEST_F(Mission13Goals, OnlyABodyTaggedPlayerReachesTheResidenceOrTheInformer) {
+  open_mission(13);
+  h.run(11.5);
+  drop_crate(kResidence);
+  drop_crate(kMeeting);
+  h.run(3);
+  EXPECT_FALSE(is_trigger(kResidence));
+  EXPECT_TRUE(h.exists(kTree + "/Residence/Blip1"));
+  EXPECT_FALSE(h.active(kTree + "/Industrial/Scene2"));
+  EXPECT_TRUE(h.active("/3rdPersonController"));
+  EXPECT_EQ(subtitle(), "");
+}
+
+// The informer does not ask whether Lord Mendez has been seen. Two bodies
+// tagged "Player" reaching him in one physics step still make one meeting:
+// the mission pays once.
+TEST_F(Mission13Goals, TheInformerAloneCompletesTheMissionOnceForTwoPlayerBodies) {
+  h.set_store("TotalCash", 100);
+  open_mission(13);
+  h.run(11.5);
+  drop_crate(kMeeting, "Player", 0.2f);
+  const double t1 = touch(kMeeting, [&] { return h.active(kTree + "/Industrial/Scene2"); });
+  EXPECT_TRUE(h.exists(kTree + "/Residence/Blip1"));
+  run_to(t1, 10.1);
+  EXPECT_EQ(subtitle(), "Informer : Don bravo sent those men.... they knew you were taking lord mendez's friend to "
+                        "the meeting");
+  run_to(t1, 38.1);
+  EXPECT_EQ(h.scene().name(), "GameComplete");
+  EXPECT_EQ(h.store("TotalCash"), 3100);
+  EXPECT_EQ(h.store("lev14"), 14);
+}
+
+// Two bodies tagged "Player" arriving at the residence in one physics step
+// start one cut-scene: one fade, one lightt.
+TEST_F(Mission13Goals, TwoPlayerBodiesAtTheResidenceStartOneCutScene) {
+  open_mission(13);
+  h.run(11.5);
+  const std::size_t before = h.engine().pending_steps();
+  drop_crate(kResidence, "Player", 0.2f);
+  touch(kResidence, [&] { return is_trigger(kResidence); });
+  h.frames(2);
+  EXPECT_EQ(h.engine().pending_steps(), before + 1);
+  EXPECT_FALSE(h.log_contains("MissingReference"));
+}
+
+}  // namespace
+}  // namespace test
