@@ -4,6 +4,7 @@
 #include "missions/mission01.h"
 #include "missions/mission02.h"
 #include "missions/mission13.h"
+#include "missions/mission17.h"
 
 void register_missions_types(engine::TypeRegistry& types) {
   types.add<Level1>("Level1");
@@ -12,4 +13,5 @@ void register_missions_types(engine::TypeRegistry& types) {
   types.add<ParcelDroplvl2>("ParcelDroplvl2");
   types.add<Level13>("Level13");
   types.add<droplvl13>("droplvl13");
+  types.add<Level17>("Level17");
 }
