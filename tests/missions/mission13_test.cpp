@@ -193,5 +193,35 @@ TEST_F(Mission13Goals, TwoPlayerBodiesAtTheResidenceStartOneCutScene) {
   EXPECT_FALSE(h.log_contains("MissingReference"));
 }
 
+// Driven to the residence, the hero leaves his car during the fade; the
+// cut-scene hides the car, and at 40 s he stands beside where it was, on
+// foot, with his controls and no driving controls.
+TEST_F(Mission13Goals, DrivenToTheResidenceTheHeroWalksOnAfterTheCutScene) {
+  open_mission(13);
+  h.run(11.5);
+  engine::Object& car = h.object("/PlayerCar/Car1");
+  engine::Object& hero = h.object("/3rdPersonController");
+  hero.set_position(car.position() - car.forward() * 4.0f + glm::vec3(0, 0.05f, 0));
+  hero.set_rotation(car.rotation());
+  h.frames(2);
+  h.cmd("key tap f");
+  h.frames(2);
+  ASSERT_EQ(hero.parent(), &car) << "the hero did not get into his car";
+
+  car.set_position(h.object(kResidence).position() + glm::vec3(0, 0.1f, -3.0f));
+  const double t0 = now();
+  ASSERT_TRUE(h.run_until([&] { return is_trigger(kResidence); }, 3.0));
+  run_to(t0, 2.5);
+  EXPECT_EQ(hero.parent(), nullptr);
+  EXPECT_FALSE(h.active("/CarCamera"));
+  run_to(t0, 40.5);
+  EXPECT_EQ(subtitle(), "Lord Mendez will send you a new car....it will be available for you in your next mission");
+  EXPECT_TRUE(hero.active());
+  EXPECT_FALSE(h.active("/PlayerCar"));
+  EXPECT_FALSE(h.active("/VehicleCanvas"));
+  EXPECT_FALSE(h.active("/CarCamera"));
+  EXPECT_LT(glm::length(hero.position() - h.object(kResidence).position()), 8.0f);
+}
+
 }  // namespace
 }  // namespace test
