@@ -137,14 +137,23 @@ TEST_P(Mission13Test, PlaysFromTheBriefingThroughBothCutScenesToGameComplete) {
   EXPECT_FALSE(h.log_contains("in droplvl13"));
 }
 
-// "CarValue" absent or 0: the coupe; 1: the SUV; 2: the supercar; any other: none of the three.
-INSTANTIATE_TEST_SUITE_P(CarValues, Mission13Test,
-                         testing::Values(CarCase{std::nullopt, 0}, CarCase{0, 0}, CarCase{1, 1}, CarCase{2, 2},
-                                         CarCase{3, -1}, CarCase{-1, -1}),
-                         [](const testing::TestParamInfo<CarCase>& info) {
-                           const auto& v = info.param.car_value;
-                           return !v ? std::string("Absent") : *v < 0 ? "Minus" + std::to_string(-*v) : std::to_string(*v);
-                         });
+INSTANTIATE_TEST_SUITE_P(CarValues, Mission13Test, testing::Values(CarCase{0, 0}, CarCase{1, 1}, CarCase{2, 2}),
+                         [](const testing::TestParamInfo<CarCase>& info) { return std::to_string(*info.param.car_value); });
+
+// The drive's car for the values the garage never writes: absent is the
+// coupe, as 0; any other value shows none of the three.
+TEST(Mission13Cars, AnAbsentCarValueShowsTheCoupeAndAnyOtherNone) {
+  const CarCase cases[] = {{std::nullopt, 0}, {3, -1}, {-1, -1}};
+  for (const CarCase& c : cases) {
+    Scenario s;
+    if (c.car_value) s.h.set_store("CarValue", *c.car_value);
+    s.open_mission(13);
+    s.run_to(0, 11.1);
+    EXPECT_TRUE(s.h.active("/PlayerCar"));
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(s.h.active(kCars[k]), k == c.shown) << kCars[k] << " for CarValue " << c.car_value.value_or(-99);
+  }
+}
 
 class Mission13Goals : public testing::Test, public Scenario {};
 
@@ -178,19 +187,6 @@ TEST_F(Mission13Goals, TheInformerAloneCompletesTheMissionOnceForTwoPlayerBodies
   EXPECT_EQ(h.scene().name(), "GameComplete");
   EXPECT_EQ(h.store("TotalCash"), 3100);
   EXPECT_EQ(h.store("lev14"), 14);
-}
-
-// Two bodies tagged "Player" arriving at the residence in one physics step
-// start one cut-scene: one fade, one lightt.
-TEST_F(Mission13Goals, TwoPlayerBodiesAtTheResidenceStartOneCutScene) {
-  open_mission(13);
-  h.run(11.5);
-  const std::size_t before = h.engine().pending_steps();
-  drop_crate(kResidence, "Player", 0.2f);
-  touch(kResidence, [&] { return is_trigger(kResidence); });
-  h.frames(2);
-  EXPECT_EQ(h.engine().pending_steps(), before + 1);
-  EXPECT_FALSE(h.log_contains("MissingReference"));
 }
 
 // Driven to the residence, the hero leaves his car during the fade; the

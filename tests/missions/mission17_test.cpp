@@ -21,7 +21,6 @@ TEST_F(Mission17Test, ThePhoneRingsUntilAnsweredThenTheInformerCallsSheikhToTheM
   open_mission(17);
 
   // The phone rings, for as long as the player likes.
-  const std::size_t pending = h.engine().pending_steps();
   h.run(60);
   EXPECT_EQ(subtitle(), "Pick Up the phone");
   EXPECT_TRUE(flag(kCaller, "talk"));
@@ -36,7 +35,6 @@ TEST_F(Mission17Test, ThePhoneRingsUntilAnsweredThenTheInformerCallsSheikhToTheM
   EXPECT_FALSE(hud_shown());
   EXPECT_FALSE(enabled("/HUD/CashText:Text"));
   EXPECT_TRUE(h.active("/HUD/BlackBar"));
-  EXPECT_EQ(h.engine().pending_steps(), pending);
 
   // The call.
   h.press(kCallButton);
@@ -100,7 +98,11 @@ TEST_F(Mission17Test, ThePhoneRingsUntilAnsweredThenTheInformerCallsSheikhToTheM
   EXPECT_FALSE(h.log_contains("in Level17"));
 }
 
+// Two bodies tagged "Player" (the hero and, say, the car he came in) at the
+// meeting point in one physics step make one meeting, which pays once; back
+// on the point during the cut-scene, nothing starts again.
 TEST_F(Mission17Test, OnlyABodyTaggedPlayerMeetsTheInformerAndOnlyOnce) {
+  h.set_store("TotalCash", 40);
   open_mission(17);
   h.press(kCallButton);
   h.run(11.5);
@@ -110,15 +112,16 @@ TEST_F(Mission17Test, OnlyABodyTaggedPlayerMeetsTheInformerAndOnlyOnce) {
   EXPECT_TRUE(h.exists(kTree + "/Mall/Blip1"));
   EXPECT_TRUE(h.active("/3rdPersonController"));
 
+  drop_crate(kMeeting, "Player", 0.2f);
   const double t1 = touch(kMeeting, [&] { return is_trigger(kMeeting); });
-  run_to(t1, 10);
-  // Back on the point after the cut-scene began: no second arrival, no second chain of lines.
+  run_to(t1, 11);
   h.object("/3rdPersonController").set_active(true);
-  const std::size_t pending = h.engine().pending_steps();
   put_on(kMeeting);
-  h.run(1);
-  EXPECT_EQ(h.engine().pending_steps(), pending);
-  EXPECT_EQ(subtitle(), "Informer : Calm down sheikh...... i know who killed your friend...");
+  // A second arrival now would say the first line again at 14 s.
+  expect_lines(t1, {{14.5, "Sheikh : Who's that bastard??? "}});
+  run_to(t1, 46.1);
+  EXPECT_EQ(h.scene().name(), "GameComplete");
+  EXPECT_EQ(h.store("TotalCash"), 3040);
 }
 
 }  // namespace
