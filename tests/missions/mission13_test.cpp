@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 namespace test {
 namespace {
@@ -19,6 +20,9 @@ struct CarCase {
   std::optional<int> car_value;  // none: never written
   int shown;                     // the garage car shown for the drive, -1 for none
 };
+void PrintTo(const CarCase& c, std::ostream* os) {
+  *os << "CarValue " << (c.car_value ? std::to_string(*c.car_value) : "absent");
+}
 
 class Mission13Test : public testing::TestWithParam<CarCase>, public Scenario {
  protected:
