@@ -249,19 +249,29 @@ engine::Button& usable_button(Session& s, std::string_view path) {
   return b;
 }
 
-std::string press(Session& s, std::string_view rest) {
-  usable_button(s, rest).click();
+// The writes of one press land together; a failed commit is answered as an
+// error, never as "ok".
+template <class F>
+std::string grouped(Session& s, F&& f) {
+  engine::WriteGroup group(s.engine.store());
+  f();
+  group.commit();
   return ok();
+}
+
+std::string press(Session& s, std::string_view rest) {
+  engine::Button& b = usable_button(s, rest);
+  return grouped(s, [&] { b.click(); });
 }
 
 std::string down(Session& s, std::string_view rest) {
-  usable_button(s, rest).pointer_down();
-  return ok();
+  engine::Button& b = usable_button(s, rest);
+  return grouped(s, [&] { b.pointer_down(); });
 }
 
 std::string up(Session& s, std::string_view rest) {
-  usable_button(s, rest).pointer_up();
-  return ok();
+  engine::Button& b = usable_button(s, rest);
+  return grouped(s, [&] { b.pointer_up(); });
 }
 
 std::string key(Session& s, std::string_view rest) {
@@ -315,10 +325,7 @@ std::string ads(Session& s, std::string_view rest) {
     ads.set_ready(arg == "on");
     return ok();
   }
-  if (action == "reward" && arg.empty()) {
-    ads.grant_reward();
-    return ok();
-  }
+  if (action == "reward" && arg.empty()) return grouped(s, [&] { ads.grant_reward(); });
   throw CommandError("expected ads, ads ready on|off or ads reward");
 }
 
