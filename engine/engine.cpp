@@ -7,6 +7,7 @@
 #include "engine/ui.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace engine {
@@ -131,7 +132,10 @@ void Engine::run_frames(int count) {
 }
 
 void Engine::run_seconds(double real_seconds) {
-  run_frames(static_cast<int>(std::llround(real_seconds / clock_.frame_time())));
+  const double frames = std::round(real_seconds / clock_.frame_time());
+  // Checked before the conversion: NaN or a count past int has no int value.
+  if (!(frames >= 0 && frames <= INT_MAX)) throw ValueError("cannot run " + std::to_string(real_seconds) + " seconds");
+  run_frames(static_cast<int>(frames));
 }
 
 // ---- calls ----------------------------------------------------------------
