@@ -285,7 +285,7 @@ void FileStore::validate() {
   open_connection(SQLITE_OPEN_READONLY);
   sqlite3_db_config(conn_.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // The store is tiny: the full check, which also reads every record.
-  std::vector<std::string> damage = query("PRAGMA integrity_check", "not a usable SQLite database");
+  std::vector<std::string> damage = query("PRAGMA integrity_check", "damaged: its integrity check fails");
   if (damage.size() != 1 || damage[0] != "ok")
     refuse("damaged: " + (damage.empty() ? std::string("no check result") : damage[0]));
   check_schema();
