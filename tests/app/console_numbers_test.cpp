@@ -94,5 +94,19 @@ TEST(ConsoleNumbers, TheClockRefusesAScaleOrFrameTimeThatIsNotFinite) {
   EXPECT_EQ(clock.now(), 0.0);
 }
 
+TEST(ConsoleNumbers, ScenesAndFieldsRefuseNumbersAFloatCannotHold) {
+  Harness h;
+  for (const char* position : {"[1e39, 0, 0]", "[0, -1e39, 0]"}) {
+    EXPECT_THROW(h.load_json(std::string(R"({ "format": 1, "objects": [ { "name": "Far", "position": )") + position +
+                             " } ] }"),
+                 engine::LoadError)
+        << position;
+  }
+  h.load_json(R"({ "format": 1, "objects": [ { "name": "Label", "components": [ { "type": "Text", "size": 20 } ] } ] })");
+  EXPECT_NE(h.cmd("set /Label:Text.size 1e39").find("within +-3.4e38"), std::string::npos);
+  EXPECT_NE(h.cmd("set /Label:Text.color [1e39, 0, 0]").find("error: "), std::string::npos);
+  EXPECT_EQ(h.value("get /Label:Text.size"), 20);
+}
+
 }  // namespace
 }  // namespace test
