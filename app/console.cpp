@@ -5,6 +5,7 @@
 #include "engine/loader.h"
 #include "engine/ui.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <istream>
@@ -206,6 +207,35 @@ std::string teleport(Session& s, std::string_view rest) {
   return ok();
 }
 
+std::string angles(Session& s, std::string_view rest) {
+  const glm::vec3 e = s.object_at(rest).euler_angles();
+  // Degrees in [0, 360): a hair below 0 comes back as 359.99999..., which reads as 0.
+  auto degrees = [](float a) {
+    const double r = rounded(a);
+    return (r >= 360.0 ? r - 360.0 : r) + 0.0;
+  };
+  return ok(json::array({degrees(e.x), degrees(e.y), degrees(e.z)}));
+}
+
+std::string turn(Session& s, std::string_view rest) {
+  std::string_view path;
+  auto xyz = split_last(rest, 3, path);
+  const glm::vec3 angles(console_args::angle(xyz[0]), console_args::angle(xyz[1]), console_args::angle(xyz[2]));
+  s.object_at(path).set_euler_angles(angles);
+  return ok();
+}
+
+std::string spawn(Session& s, std::string_view rest) {
+  std::istringstream in{std::string(rest)};
+  std::string name, x, y, z, yaw, extra;
+  in >> name >> x >> y >> z >> yaw >> extra;
+  if (z.empty() || !extra.empty()) throw CommandError("expected spawn TEMPLATE X Y Z [YAW]");
+  const glm::vec3 at(console_args::coordinate(x), console_args::coordinate(y), console_args::coordinate(z));
+  const float degrees = yaw.empty() ? 0.0f : static_cast<float>(console_args::angle(yaw));
+  Object& copy = s.scene().instantiate(engine::Template(name), at, engine::quat_from_euler({0.0f, degrees, 0.0f}));
+  return ok(json(copy.path()));
+}
+
 std::string text(Session& s, std::string_view rest) {
   Object& o = s.object_at(rest);
   auto* t = o.get<engine::Text>();
@@ -287,6 +317,15 @@ std::string key(Session& s, std::string_view rest) {
   return ok();
 }
 
+std::string axis(Session& s, std::string_view rest) {
+  std::string_view name;
+  auto value = split_last(rest, 1, name);
+  if (name.empty()) throw CommandError("expected axis NAME VALUE");
+  // Held to the axis's range before it becomes a float, as the input holds it.
+  s.engine.input().feed_axis(name, static_cast<float>(std::clamp(number(value[0]), -1.0, 1.0)));
+  return ok();
+}
+
 int finger_id(std::string_view id) { return static_cast<int>(integer_within(id, 0, INT32_MAX, "a finger number")); }
 
 std::string touch(Session& s, std::string_view rest) {
@@ -365,6 +404,11 @@ constexpr Builtin kBuiltins[] = {
     {"active", "active PATH", "whether it is active in the scene", active},
     {"pos", "pos PATH", "its world position", pos},
     {"teleport", "teleport PATH X Y Z", "moves it there", teleport},
+    {"angles", "angles PATH", "its world rotation, Euler degrees", angles},
+    {"turn", "turn PATH X Y Z", "turns it to that world rotation, Euler degrees", turn},
+    {"spawn", "spawn TEMPLATE X Y Z [YAW]",
+     "a copy of a prefab (`gunman`, `health_pickup`, ...) or of an object by path at a place, turned YAW degrees; its path",
+     spawn},
     {"text", "text PATH", "the string of its Text", text},
     {"enabled", "enabled PATH:Type", "whether that component is enabled", enabled},
     {"interactable", "interactable PATH", "whether its button can be used", interactable},
@@ -376,6 +420,7 @@ constexpr Builtin kBuiltins[] = {
     {"up", "up PATH", "pointer up on a usable button", up},
     {"key", "key down|up|tap NAME", "a key for the next frame", key},
     {"touch", "touch begin|move ID X Y, touch end ID", "a finger for the next frame", touch},
+    {"axis", "axis NAME VALUE", "a game controller's stick or trigger (\"pad leftx\"); its buttons are keys (\"pad a\")", axis},
     {"store", "store get KEY, store set KEY VALUE", "the progress store", store},
     {"ads", "ads, ads ready on|off, ads reward", "ads requested, whether one is ready, a watched video", ads},
     {"links", "links", "the addresses opened", links},
@@ -408,6 +453,14 @@ int console_args::run_frames(std::string_view text, double frame_time) {
     throw CommandError("one run is at most " + json(max_seconds).dump() + " seconds (" + std::to_string(kMaxFrames) +
                        " frames), not " + std::string(text));
   return static_cast<int>(n);
+}
+
+double console_args::angle(std::string_view s) {
+  const double v = number(s);
+  if (std::fabs(v) > kMaxDegrees)
+    throw CommandError("an angle is within -" + json(kMaxDegrees).dump() + " and " + json(kMaxDegrees).dump() +
+                       " degrees, not " + std::string(s));
+  return v;
 }
 
 double console_args::coordinate(std::string_view s) {

@@ -80,6 +80,9 @@ class Scene {
   }
   void add_system(std::unique_ptr<SceneSystem> system) { systems_.push_back(std::move(system)); }
 
+  // Marks one component removed (Object::remove); it goes at the end of the frame.
+  void remove_component(Component& c);
+
   // Runs awake, on_enable and on_disable as a component's state requires.
   void refresh_component(Component& c);
 
@@ -96,6 +99,7 @@ class Scene {
   void step_systems(double dt);
   void notify_moved(Object& object);
   void flush_destroyed();
+  void flush_removed();
   void run_destroy_hooks(Object& object);
   void teardown();
   Object& copy_object(const Object& source, Object* parent, CloneMap& map,
@@ -113,6 +117,7 @@ class Scene {
   std::vector<Component*> updaters_, fixed_updaters_, gui_drawers_;
   std::vector<Handle> start_queue_;
   std::vector<Handle> to_destroy_;
+  std::vector<Handle> to_remove_;  // components removed from objects that stay
   std::vector<std::unique_ptr<SceneSystem>> systems_;
 };
 

@@ -76,6 +76,7 @@ struct Side {
   bool in_world = false;
   bool dirty = false;     // shape to be rebuilt
   bool marked = false;    // scratch flag for walks
+  bool chassis = false;   // carries a raycast car: never swept (see apply_body_params)
   // Bodies only: the values last given to Bullet.
   BodyParams applied;
   glm::vec3 applied_velocity{0.0f}, applied_angular{0.0f};
@@ -106,6 +107,20 @@ struct Touch {
 };
 
 enum class Hook { Begin, Stay, End, TriggerEnter };
+
+// Bullet's world, with a look at the contacts it predicted for swept (fast)
+// bodies in the last step. Such a contact may turn a body aside within the
+// step (a bullet grazing a rounded side), so that it never lies against what
+// it met when the step's touches are read.
+class SweptWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  bool predicted(const btPersistentManifold* m) const {
+    for (int i = 0; i < m_predictiveManifolds.size(); ++i)
+      if (m_predictiveManifolds[i] == m) return true;
+    return false;
+  }
+};
 
 // One call to make, held by handles: handlers run between deliveries and may
 // change anything.
@@ -190,7 +205,7 @@ class WorldCore {
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
   std::unique_ptr<btOverlapFilterCallback> filter_;  // before world_: it outlives the world's pair cache
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<SweptWorld> world_;
   glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
   std::int64_t steps_ = 0;
 

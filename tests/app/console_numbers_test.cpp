@@ -18,6 +18,8 @@ TEST(ConsoleNumbers, OutOfRangeNumbersAreErrorsThatNameTheLimitAndChangeNothing)
   h.set_store("CarValue", 2);
   const std::string object = "/GarageUI";
   const auto pos = h.value("pos " + object);
+  const auto angles = h.value("angles " + object);
+  const auto blips = h.value("with MinimapBlip").size();
   const long long frames = h.engine().clock().frame_count();
   const double now = h.engine().clock().now();
   const auto store = h.engine().store().entries();
@@ -48,6 +50,11 @@ TEST(ConsoleNumbers, OutOfRangeNumbersAreErrorsThatNameTheLimitAndChangeNothing)
       {"teleport /GarageUI nan 0 nan", "not a finite number"},
       {"teleport /GarageUI 1e300 0 0", "within -100000.0 and 100000.0"},
       {"teleport /GarageUI 0 inf 0", "not a finite number"},
+      {"turn /GarageUI 1e300 0 0", "an angle is within -36000.0 and 36000.0 degrees"},
+      {"turn /GarageUI 0 nan 0", "not a finite number"},
+      {"spawn blip 0 nan 0", "not a finite number"},
+      {"spawn blip 1e300 0 0", "a coordinate is within"},
+      {"spawn blip 0 0 0 1e300", "an angle is within"},
       {"touch begin 4294967296 10 10", "a finger number is from 0 to 2147483647"},
       {"touch begin -1 10 10", "a finger number is from 0 to 2147483647"},
       {"touch move 0 nan 10", "not a finite number"},
@@ -68,6 +75,13 @@ TEST(ConsoleNumbers, OutOfRangeNumbersAreErrorsThatNameTheLimitAndChangeNothing)
   EXPECT_EQ(h.engine().input().touch_count(), 0);
   h.frames(1);
   EXPECT_EQ(h.engine().input().touch_count(), 0) << "no refused touch was queued";
+  EXPECT_EQ(h.value("angles " + object), angles);
+  EXPECT_EQ(h.value("with MinimapBlip").size(), blips) << "no refused copy was made";
+
+  // An axis holds any finite value to its range, as a pad's stick is held.
+  EXPECT_EQ(h.cmd("axis pad leftx 1e300"), "ok");
+  h.frames(1);
+  EXPECT_EQ(h.engine().input().axis("pad leftx"), 1.0f);
 
   // The edges themselves are taken.
   EXPECT_EQ(h.cmd("timescale 100"), "ok 100.0");

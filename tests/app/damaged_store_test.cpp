@@ -55,11 +55,13 @@ struct Outcome {
 };
 
 Outcome start_game_on(const fs::path& store, const fs::path& scratch) {
-  const std::string err = (scratch / "stderr.txt").string();
-  const std::string command = std::string(SHEIKH_BINARY) + " --headless --store '" + store.string() + "' 2> " + err;
+  const std::string err = (scratch / "stderr.txt").string(), in = (scratch / "stdin.txt").string();
+  std::ofstream(in) << "scene\nstore get TotalCash\n";
+  const std::string command =
+      std::string(SHEIKH_BINARY) + " --headless --store '" + store.string() + "' < " + in + " 2> " + err;
   Outcome o;
-  FILE* p = popen(command.c_str(), "w");
-  std::fputs("scene\nstore get TotalCash\n", p);
+  FILE* p = popen(command.c_str(), "r");
+  for (int c; (c = std::fgetc(p)) != EOF;) o.out += static_cast<char>(c);
   const int status = pclose(p);
   o.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::ifstream e(err);
@@ -137,6 +139,7 @@ TEST(DamagedStore, EveryDamagedOrForeignFileIsRefusedWithItsCauseAndLeftAsItWas)
 
     const Outcome o = start_game_on(file, scratch.path());
     EXPECT_NE(o.exit_code, 0);
+    EXPECT_EQ(o.out, "") << "nothing is answered";
     EXPECT_NE(o.err.find("progress store " + file.string() + ": "), std::string::npos) << o.err;
     EXPECT_NE(o.err.find(d.cause), std::string::npos) << o.err;
     EXPECT_EQ(folder(dir), before) << "the file and its folder stay as they were";
