@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -198,7 +199,8 @@ Options parse(int argc, char** argv) {
       const std::string v = value();
       char* end = nullptr;
       const double t = std::strtod(v.c_str(), &end);
-      if (end == v.c_str() || *end != '\0' || !(t > 0)) usage_error("--frame-time needs a positive number of seconds");
+      if (end == v.c_str() || *end != '\0' || !(t > 0) || !std::isfinite(t))
+        usage_error("--frame-time needs a positive number of seconds");
       o.frame_time = t;
     } else if (arg == "--help" || arg == "-h") {
       flag();

@@ -1,20 +1,11 @@
 // The state hash over the game time, the scene's objects and the store.
 #include "app/state_hash.h"
 
-#include "shell/progress_keys.h"
-
-#include <algorithm>
 #include <cstdio>
 
 std::vector<std::pair<std::string, int>> store_contents(engine::ProgressStore& store) {
-  std::vector<std::string> names = {keys::TotalCash, keys::MoneyPref, keys::Levelnumber, keys::CarValue,
-                                    keys::CarNumber, keys::ovraAd,    keys::RewardKey};
-  for (int n = 2; n <= 20; ++n) names.push_back(keys::lev(n));
-  for (int car = 1; car <= 3; ++car) names.push_back(keys::car_bought(car));
-  std::sort(names.begin(), names.end());
   std::vector<std::pair<std::string, int>> contents;
-  for (const std::string& key : names)
-    if (const int value = store.read_int(key); value != 0) contents.emplace_back(key, value);
+  for (const auto& [key, value] : store.entries()) contents.emplace_back(key, value);
   return contents;
 }
 

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 // FNV-1a, 64 bits, over the bytes of the state.
 class StateHash {
@@ -31,6 +33,5 @@ std::uint64_t state_hash(engine::Engine& engine);
 // Sixteen hex digits, as replays print and record it.
 std::string hash_text(std::uint64_t hash);
 
-// The progress store's keys with the value each holds, in key order, those
-// that hold something other than 0 (an absent key reads as 0).
+// Every entry of the progress store, in key order.
 std::vector<std::pair<std::string, int>> store_contents(engine::ProgressStore& store);
