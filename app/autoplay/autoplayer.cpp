@@ -2,6 +2,7 @@
 #include "app/autoplay/autoplayer.h"
 
 #include "app/autoplay/plans.h"
+#include "platform/aiming_rig.h"
 #include "platform/car_controller.h"
 #include "platform/hero.h"
 #include "shell/progress_keys.h"
@@ -47,7 +48,8 @@ Autoplayer::Autoplayer(engine::Engine& engine, Console& console, std::ostream& r
       hands_(console),
       walker_(eyes_, hands_),
       driver_(eyes_, hands_),
-      pilot_(eyes_, hands_) {}
+      pilot_(eyes_, hands_),
+      gunner_(eyes_, hands_) {}
 
 double Autoplayer::game_seconds() const { return engine_.clock().now() - started_; }
 
@@ -90,6 +92,10 @@ std::string Autoplayer::where() const {
     case Control::OnFoot: at = "on foot"; break;
     case Control::Driving: at = "driving " + eyes_.car()->path(); break;
     case Control::Flying: at = "flying"; break;
+    case Control::Aiming:
+      at = "aiming through " + autoplay::live_sight(*eyes_.scene())->object().path() + ", " + fixed(gunner_.off()) +
+           " degrees off a target " + fixed(gunner_.distance()) + " m away" + (gunner_.firing() ? ", firing" : "");
+      break;
     case Control::None: at = "without control"; break;
   }
   at += " at (" + fixed(p.x) + ", " + fixed(p.y) + ", " + fixed(p.z) + ")";
@@ -110,6 +116,7 @@ Autoplayer::Outcome Autoplayer::play_mission(int n) {
     open_mission(n);
     opened = eyes_.now();
     hands_.release();
+    darkness_ = 1.0f;
     while (eyes_.scene_name() == "Scene1") {
       if (eyes_.now() - opened > kMissionLimit) throw Stuck{"the mission took longer than " + fixed(kMissionLimit, 0) + " s"};
       think(n);
@@ -170,11 +177,19 @@ void Autoplayer::think(int mission) {
     else if (auto* w = eyes_.walker()) v = w->speed;
     std::fprintf(stderr, "%8.1f %s, %.1f m/s %s\n", eyes_.now(), where().c_str(), v, trouble_.c_str());
   }
-  switch (eyes_.control()) {
+  // A screen going dark is a cut-scene coming: the player waits for it.
+  const float dark = eyes_.darkness();
+  const bool darkening = dark > darkness_ + 1e-4f || dark > 0.5f;
+  darkness_ = dark;
+  const Control control = darkening ? Control::None : eyes_.control();
+  if (control != Control::Aiming) gunner_.hold_fire();
+  switch (control) {
     case Control::None:
       hands_.release();
       walker_.stop();
       entering_since_ = -1.0;
+      // A phone that rings is answered.
+      if (engine::Button* answer = eyes_.button("ANSWER")) hands_.press(answer->object().path());
       break;
     case Control::OnFoot: on_foot(); break;
     case Control::Driving:
@@ -182,6 +197,7 @@ void Autoplayer::think(int mission) {
       driving();
       break;
     case Control::Flying: flying(); break;
+    case Control::Aiming: aiming(); break;
   }
 }
 
@@ -204,6 +220,17 @@ engine::Object* car_near(engine::Scene& scene, glm::vec3 from, float within, con
 }  // namespace
 
 void Autoplayer::on_foot() {
+  // Someone to shoot and the gun at hand: up with it (once the screen is clear).
+  if (engine::Object* t = target()) {
+    const float d = glm::distance(eyes_.position(), t->position());
+    if (d < 70.0f) {
+      if (engine::Button* gun = eyes_.button("GUN")) {
+        walker_.stop();
+        hands_.press(gun->object().path());
+        return;
+      }
+    }
+  }
   engine::Object* goal = eyes_.goal();
   if (!goal) {
     walker_.stop();
@@ -256,4 +283,36 @@ void Autoplayer::flying() {
   }
   const Progress p = pilot_.step(*heli, goal->position());
   trouble_ = p.trouble;
+}
+
+engine::Object* Autoplayer::target() {
+  // The targets come in the mission's order: the last one shown is the one of the moment.
+  const auto& targets = autoplay::plan_for(mission_).targets;
+  for (auto type = targets.rbegin(); type != targets.rend(); ++type) {
+    engine::Object* t = eyes_.marked(*type);
+    if (!t) continue;
+    const glm::vec3 at = eyes_.middle_of(*t);
+    const double now = eyes_.now();
+    if (target_seen_ >= 0 && now > target_seen_ && glm::distance(at, target_was_) < 30.0f)
+      target_velocity_ = glm::mix(target_velocity_, (at - target_was_) / static_cast<float>(now - target_seen_), 0.3f);
+    else
+      target_velocity_ = glm::vec3(0.0f);
+    target_was_ = at;
+    target_seen_ = now;
+    return t;
+  }
+  return nullptr;
+}
+
+void Autoplayer::aiming() {
+  hands_.release();
+  platform::AimingRig* sight = autoplay::live_sight(*eyes_.scene());
+  engine::Object* t = target();
+  if (!sight || !t) {
+    gunner_.hold_fire();
+    // Nothing left to shoot: back to walking.
+    if (engine::Button* walk = eyes_.button("WALK")) hands_.press(walk->object().path());
+    return;
+  }
+  gunner_.step(*sight, eyes_.middle_of(*t), target_velocity_);
 }

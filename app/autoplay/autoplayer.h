@@ -9,6 +9,7 @@
 #pragma once
 
 #include "app/autoplay/eyes.h"
+#include "app/autoplay/gun.h"
 #include "app/autoplay/hands.h"
 #include "app/autoplay/legs.h"
 #include "app/autoplay/wings.h"
@@ -61,6 +62,9 @@ class Autoplayer {
   void on_foot();
   void driving();
   void flying();
+  void aiming();
+  // The mission's target shown now, or null; its movement is kept for the lead.
+  engine::Object* target();
   std::string where() const;
 
   engine::Engine& engine_;
@@ -71,10 +75,15 @@ class Autoplayer {
   autoplay::Walker walker_;
   autoplay::Driver driver_;
   autoplay::Pilot pilot_;
+  autoplay::Gunner gunner_;
   std::vector<Outcome> outcomes_;
   double started_ = 0.0;
   std::string trouble_;  // the brain's last complaint
   double trouble_since_ = -1.0;
   double entering_since_ = -1.0;
   int mission_ = 0;
+  float darkness_ = 1.0f;  // how dark the faders made the screen last frame
+  glm::vec3 target_was_{0.0f};
+  double target_seen_ = -1.0;
+  glm::vec3 target_velocity_{0.0f};
 };

@@ -2,15 +2,20 @@
 #include "app/autoplay/eyes.h"
 
 #include "engine/physics/physics.h"
+#include "app/autoplay/gun.h"
+#include "engine/physics/colliders.h"
 #include "platform/car_camera.h"
 #include "platform/car_controller.h"
 #include "platform/city.h"
 #include "platform/follow_camera.h"
 #include "platform/hero.h"
 #include "platform/minimap.h"
+#include "shell/fader.h"
 #include "vehicles/helicopter_controller.h"
 
 #include <glm/geometric.hpp>
+
+#include <algorithm>
 
 namespace autoplay {
 
@@ -101,6 +106,7 @@ HelicopterFlight* Eyes::helicopter() const {
 Control Eyes::control() const {
   if (helicopter()) return Control::Flying;
   if (car()) return Control::Driving;
+  if (scene() && live_sight(*scene())) return Control::Aiming;
   engine::Object* h = hero();
   platform::HeroController* w = walker();
   if (!h || !w || !h->active() || !w->live()) return Control::None;
@@ -122,6 +128,32 @@ glm::vec2 Eyes::facing() const {
   if (!o) return {0.0f, 1.0f};
   const glm::vec2 f = flat(o->forward());
   return glm::length(f) > 1e-4f ? glm::normalize(f) : glm::vec2(0.0f, 1.0f);
+}
+
+float Eyes::darkness() const {
+  float dark = 0.0f;
+  if (!scene()) return dark;
+  scene()->for_each([&](engine::Object& o) {
+    if (o.destroyed() || !o.active()) return;
+    if (auto* f = o.get<fadeing>(); f && f->live()) dark = std::max(dark, f->opacity());
+  });
+  return dark;
+}
+
+engine::Object* Eyes::marked(const std::string& type) const {
+  if (!scene()) return nullptr;
+  engine::Object* found = nullptr;
+  scene()->for_each([&](engine::Object& o) {
+    if (found || o.destroyed() || !o.active()) return;
+    if (engine::Component* c = o.get(type); c && c->enabled()) found = &o;
+  });
+  return found;
+}
+
+glm::vec3 Eyes::middle_of(const engine::Object& o) const {
+  if (const auto* box = o.get<engine::BoxCollider>())
+    return glm::vec3(o.world_matrix() * glm::vec4(box->center, 1.0f));
+  return o.position() + glm::vec3(0.0f, 1.0f, 0.0f);
 }
 
 engine::Object* Eyes::goal() const {

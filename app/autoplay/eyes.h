@@ -33,6 +33,7 @@ enum class Control {
   OnFoot,   // the joystick walks the hero
   Driving,  // the driving controls steer the car he sits in
   Flying,   // the helicopter's controls are up
+  Aiming,   // a gun's sight is up
 };
 
 class Eyes {
@@ -42,6 +43,8 @@ class Eyes {
   engine::Scene* scene() const { return engine_.scene(); }
   std::string scene_name() const;
   double now() const { return engine_.clock().now(); }
+  float screen_width() const { return engine_.screen_width(); }
+  float screen_height() const { return engine_.screen_height(); }
 
   // The first usable button on screen whose words read `label` (or whose
   // object has that name, for buttons that show a picture); null if none.
@@ -65,6 +68,14 @@ class Eyes {
   glm::vec3 position() const;
   // The way he (or his car) faces, flat.
   glm::vec2 facing() const;
+
+  // How dark the screen's faders make it: 0 clear, 1 black.
+  float darkness() const;
+
+  // The first shown object that carries a component of that type, or null.
+  engine::Object* marked(const std::string& type) const;
+  // Where to aim at an object: the middle of its box, or a metre over its feet.
+  glm::vec3 middle_of(const engine::Object& o) const;
 
   // The goal the map leads to now (its blip), or none.
   engine::Object* goal() const;

@@ -55,6 +55,18 @@ bool Hands::press(const std::string& path) { return give("press " + path); }
 bool Hands::down(const std::string& path) { return give("down " + path); }
 bool Hands::up(const std::string& path) { return give("up " + path); }
 
+namespace {
+std::string at_text(glm::vec2 p) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.1f %.1f", static_cast<double>(p.x), static_cast<double>(p.y));
+  return text;
+}
+}  // namespace
+
+void Hands::touch_begin(int finger, glm::vec2 at) { give("touch begin " + std::to_string(finger) + " " + at_text(at)); }
+void Hands::touch_move(int finger, glm::vec2 at) { give("touch move " + std::to_string(finger) + " " + at_text(at)); }
+void Hands::touch_end(int finger) { give("touch end " + std::to_string(finger)); }
+
 void Hands::release() {
   for (auto& [name, step] : axes_)
     if (step != 0) {

@@ -7,6 +7,8 @@
 
 #include "app/console.h"
 
+#include <glm/vec2.hpp>
+
 #include <map>
 #include <set>
 #include <string>
@@ -31,6 +33,10 @@ class Hands {
   bool press(const std::string& path);
   bool down(const std::string& path);
   bool up(const std::string& path);
+  // A finger on the screen (window pixels), put down, moved and lifted.
+  void touch_begin(int finger, glm::vec2 at);
+  void touch_move(int finger, glm::vec2 at);
+  void touch_end(int finger);
   // Lets go of every stick, trigger and key.
   void release();
 

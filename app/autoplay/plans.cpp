@@ -8,7 +8,9 @@ namespace autoplay {
 const MissionPlan& plan_for(int mission) {
   static const std::map<int, MissionPlan> plans = {
       // "Drop lord's friend safely": only Sheikh's own black saloon picks the friend up.
-      {12, {"c2", true}},
+      {12, {"c2", true, {}}},
+      // "Take down don bravo": Bravo in the industrial yard, then his getaway car from the helicopter.
+      {14, {"", false, {"levl14bravorun", "lvl14humhealth"}}},
   };
   static const MissionPlan none;
   auto it = plans.find(mission);
