@@ -220,6 +220,17 @@ std::string turn(Session& s, std::string_view rest) {
   return ok();
 }
 
+std::string spawn(Session& s, std::string_view rest) {
+  std::istringstream in{std::string(rest)};
+  std::string name, x, y, z, yaw, extra;
+  in >> name >> x >> y >> z >> yaw >> extra;
+  if (z.empty() || !extra.empty()) throw CommandError("expected spawn TEMPLATE X Y Z [YAW]");
+  const glm::vec3 at{number(x), number(y), number(z)};
+  const float degrees = yaw.empty() ? 0.0f : static_cast<float>(number(yaw));
+  Object& copy = s.scene().instantiate(engine::Template(name), at, engine::quat_from_euler({0.0f, degrees, 0.0f}));
+  return ok(json(copy.path()));
+}
+
 std::string text(Session& s, std::string_view rest) {
   Object& o = s.object_at(rest);
   auto* t = o.get<engine::Text>();
@@ -380,6 +391,9 @@ constexpr Builtin kBuiltins[] = {
     {"teleport", "teleport PATH X Y Z", "moves it there", teleport},
     {"angles", "angles PATH", "its world rotation, Euler degrees", angles},
     {"turn", "turn PATH X Y Z", "turns it to that world rotation, Euler degrees", turn},
+    {"spawn", "spawn TEMPLATE X Y Z [YAW]",
+     "a copy of a prefab (`gunman`, `health_pickup`, ...) or of an object by path at a place, turned YAW degrees; its path",
+     spawn},
     {"text", "text PATH", "the string of its Text", text},
     {"enabled", "enabled PATH:Type", "whether that component is enabled", enabled},
     {"interactable", "interactable PATH", "whether its button can be used", interactable},

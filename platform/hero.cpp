@@ -5,6 +5,7 @@
 #include "engine/clock.h"
 #include "engine/engine.h"
 #include "engine/physics/physics.h"
+#include "platform/aiming_rig.h"
 #include "platform/camera_rig.h"
 
 #include <glm/geometric.hpp>
@@ -92,8 +93,22 @@ void HeroController::update() {
   set_flags();
 }
 
+bool HeroController::without_capsule() const {
+  const auto* capsule = object().get<engine::CapsuleCollider>();
+  return capsule && !capsule->enabled();
+}
+
 void HeroController::fixed_update() {
   if (!body_) return;
+  // With his capsule off (the aiming stance, which also switches his gravity
+  // off) he would walk through walls and drift: he stands where he is and
+  // the aiming rig turns him. Dead, he lies where he fell.
+  const bool dead = animator_ && animator_->get_bool("Dead");
+  if (without_capsule() || dead) {
+    grounded = probe_ground();
+    body_->velocity = glm::vec3(0.0f, without_capsule() ? 0.0f : body_->velocity.y, 0.0f);
+    return;
+  }
   const double now = engine().clock().now();
   const bool was_grounded = grounded;
   grounded = probe_ground();
@@ -162,6 +177,7 @@ void register_hero_types(engine::TypeRegistry& types) {
   types.add<TouchJoystick>("TouchJoystick");
   types.add<TouchLookArea>("TouchLookArea");
   types.add<RecordedMotion>("RecordedMotion");
+  types.add<AimingRig>("AimingRig");
 }
 
 }  // namespace platform

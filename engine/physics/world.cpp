@@ -79,7 +79,7 @@ int depth_of(const Object& o) {
 
 WorldCore::WorldCore(Scene& scene) : scene_(scene), dispatcher_(&config_) {
   filter_ = std::make_unique<PairFilter>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
+  world_ = std::make_unique<SweptWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   world_->setForceUpdateAllAabbs(false);  // only awake objects' boxes each step (sides.cpp)
   const TypeRegistry& types = scene.engine().types();
@@ -413,7 +413,9 @@ void WorldCore::sync_before_step(float dt) {
     if (kinematic_changed) {
       detach_from_bullet(*s);
       s->dirty = true;
-    } else {
+    } else if (!s->dirty) {
+      // A side waiting for its rebuild still holds the shape a collider
+      // change above has just replaced; the rebuild applies the settings.
       apply_body_params(*s);
     }
   }

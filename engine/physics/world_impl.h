@@ -108,6 +108,20 @@ struct Touch {
 
 enum class Hook { Begin, Stay, End, TriggerEnter };
 
+// Bullet's world, with a look at the contacts it predicted for swept (fast)
+// bodies in the last step. Such a contact may turn a body aside within the
+// step (a bullet grazing a rounded side), so that it never lies against what
+// it met when the step's touches are read.
+class SweptWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  bool predicted(const btPersistentManifold* m) const {
+    for (int i = 0; i < m_predictiveManifolds.size(); ++i)
+      if (m_predictiveManifolds[i] == m) return true;
+    return false;
+  }
+};
+
 // One call to make, held by handles: handlers run between deliveries and may
 // change anything.
 struct Delivery {
@@ -194,7 +208,7 @@ class WorldCore {
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
   std::unique_ptr<btOverlapFilterCallback> filter_;  // before world_: it outlives the world's pair cache
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<SweptWorld> world_;
   glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
   std::int64_t steps_ = 0;
   std::uint64_t seen_destroy_marks_ = 0;

@@ -193,7 +193,12 @@ struct Window::Impl {
           break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-          if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+          if (e.button.which == SDL_TOUCH_MOUSEID) break;
+          // The buttons are keys too ("mouse left", "mouse right"): the gun fires and aims by them.
+          if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
+            engine.input().feed_key(e.button.button == SDL_BUTTON_LEFT ? "mouse left" : "mouse right",
+                                    e.type == SDL_MOUSEBUTTONDOWN);
+          if (e.button.button != SDL_BUTTON_LEFT) break;
           if (e.type == SDL_MOUSEBUTTONDOWN) pointer.down(0, glm::vec2(e.button.x, e.button.y) * scale);
           else pointer.up(0, glm::vec2(e.button.x, e.button.y) * scale);
           break;

@@ -158,6 +158,22 @@ TEST_F(ConsoleTest, ButtonsBoundToMissingOperationsFailTheLoad) {
       << run.err;
 }
 
+// Copies of prefabs where a script wants them, as a gunfight is set up by hand.
+TEST(ConsoleSpawnTest, SpawnCopiesAPrefabAtAPlaceAndSaysWhyNot) {
+  Harness h;
+  h.set_store("Levelnumber", 0);
+  h.load("Scene1");
+  EXPECT_EQ(h.cmd("spawn health_pickup 3 0 4 90"), "ok \"/HealthPickup\"");
+  EXPECT_EQ(h.cmd("pos /HealthPickup"), "ok [3.0,0.0,4.0]");
+  EXPECT_NEAR(h.object("/HealthPickup").forward().x, 1.0f, 1e-5f);
+  EXPECT_EQ(h.cmd("spawn health_pickup 3 0"), "error: expected spawn TEMPLATE X Y Z [YAW]");
+  EXPECT_EQ(h.cmd("spawn health_pickup 3 0 x"), "error: not a number: x");
+  EXPECT_EQ(h.cmd("spawn no_such_prefab 0 0 0").rfind("error: ", 0), 0u);
+  EXPECT_EQ(h.cmd("spawn ../scenes/Scene1 0 0 0").rfind("error: ", 0), 0u);
+  EXPECT_EQ(h.cmd("spawn /Nowhere 0 0 0").rfind("error: ", 0), 0u);
+  EXPECT_EQ(h.cmd("exists /Nowhere"), "ok false");
+}
+
 // The README's table of console commands is the console's own table; a new
 // command fails here until the README shows it (the expected rows are printed).
 TEST(ConsoleTable, TheReadmeShowsEveryCommandWithItsUsage) {
