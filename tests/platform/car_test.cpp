@@ -329,6 +329,15 @@ TEST_F(CarTest, TheDashboardShowsTheSpeedAndGearOfTheCarItDisplays) {
   h.frames(1);
   EXPECT_EQ(h.text("/Dashboard/Gear"), "R");
   EXPECT_EQ(h.text("/Dashboard/Speed"), std::to_string(static_cast<int>(std::lround(-car().speed))));
+  // Its car hidden (a cut-scene), the dial shows nothing; back, it shows again.
+  body().set_active(false);
+  h.frames(1);
+  EXPECT_FALSE(h.active("/Dashboard/Speed"));
+  EXPECT_FALSE(h.value("enabled /Dashboard:Image").get<bool>());
+  body().set_active(true);
+  h.frames(1);
+  EXPECT_TRUE(h.active("/Dashboard/Speed"));
+  EXPECT_TRUE(h.value("enabled /Dashboard:Image").get<bool>());
 }
 
 TEST_F(CarTest, TheWheelModelsStandAtTheWheelsAndTheFrontOnesSteer) {
