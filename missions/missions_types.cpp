@@ -5,6 +5,12 @@
 #include "missions/mission02.h"
 #include "missions/mission03.h"
 #include "missions/mission04.h"
+#include "missions/mission05.h"
+#include "missions/mission06.h"
+#include "missions/mission07.h"
+#include "missions/mission08.h"
+#include "missions/mission11.h"
+#include "missions/mission12.h"
 
 void register_missions_types(engine::TypeRegistry& types) {
   types.add<Level1>("Level1");
@@ -16,4 +22,10 @@ void register_missions_types(engine::TypeRegistry& types) {
   types.add<Level4>("Level4");
   types.add<DropLev4>("DropLev4");
   types.add<SeatedPassenger>("SeatedPassenger");
+  types.add<Level5>("Level5");
+  types.add<Level6>("Level6");
+  types.add<Level7>("Level7");
+  types.add<Level8>("Level8");
+  types.add<Level11>("Level11");
+  types.add<Level12>("Level12");
 }

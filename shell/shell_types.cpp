@@ -2,6 +2,7 @@
 #include "shell/shell_types.h"
 
 #include "shell/fader.h"
+#include "shell/feedback.h"
 #include "shell/garage.h"
 #include "shell/level.h"
 #include "shell/main_menu.h"
@@ -23,4 +24,10 @@ void register_shell_types(engine::TypeRegistry& types) {
   types.add<GameOver>("GameOver");
   types.add<CountDownTimer>("CountDownTimer");
   types.add<PauseManager>("PauseManager");
+  types.add<shell::SoundButtons>("SoundButtons");
+  types.add<shell::TabMarks>("TabMarks");
+  types.add<shell::MissionLocks>("MissionLocks");
+  types.add<shell::PayWatch>("PayWatch");
+  types.add<shell::RewardLine>("RewardLine");
+  types.add<shell::RetryMission>("RetryMission");
 }
