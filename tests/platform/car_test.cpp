@@ -299,8 +299,7 @@ TEST_F(CarTest, TheCarCameraCountsItsViewsRoundAndFollowsItsCar) {
   EXPECT_GT(glm::dot(eye.forward(), body().forward()), 0.9f);
 
   // The hood view sits at the car's HoodCam while that is shown.
-  engine::Object& mount = h.scene().create_object("HoodCam", &body());
-  mount.set_local_position({0, 1.1f, 1.5f});
+  engine::Object& mount = *body().child("HoodCam");  // the coupe's own
   cam.mode = 0;
   cam.change_mode();
   EXPECT_EQ(cam.view(), platform::CarView::Hood);
