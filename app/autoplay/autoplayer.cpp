@@ -244,7 +244,10 @@ void Autoplayer::on_foot() {
   const autoplay::MissionPlan& plan = autoplay::plan_for(mission_);
   engine::Object* car = nullptr;
   if (plan.by_car) car = car_near(*eyes_.scene(), at, 1000.0f, plan.car);
-  else if (direct > kTakeACar) car = car_near(*eyes_.scene(), at, kCarNearby, plan.car);
+  else if (direct > kTakeACar) {
+    car = plan.car.empty() ? nullptr : car_near(*eyes_.scene(), at, kCarNearby, plan.car);
+    if (!car) car = car_near(*eyes_.scene(), at, kCarNearby, "");
+  }
   if (car) {
     const float to_car = glm::distance(flat(at), flat(car->position()));
     if (to_car > 3.2f) {
@@ -270,8 +273,21 @@ void Autoplayer::driving() {
   }
   const Progress p = driver_.step(goal->position(), 0.0f);
   trouble_ = p.trouble;
+  // At the goal and nothing happens (it is for him on foot, or a car stands
+  // on it): out, the last steps on foot. Not where the car itself is wanted.
+  const double now = eyes_.now();
+  const float speed = std::abs(eyes_.car_controller() ? eyes_.car_controller()->forward_speed() : 0.0f);
+  if (p.left < 10.0f && speed < 1.0f && !autoplay::plan_for(mission_).by_car) {
+    if (dawdling_since_ < 0) dawdling_since_ = now;
+  } else {
+    dawdling_since_ = -1.0;
+  }
+  const bool dawdling = dawdling_since_ >= 0 && now - dawdling_since_ > 3.0;
   // Held up near the goal (a park, a yard): the rest of the way on foot.
-  if (p.blocked && p.left < 80.0f && eyes_.usable("/VehicleCanvas/ExitButton")) hands_.press("/VehicleCanvas/ExitButton");
+  if ((dawdling || (p.blocked && p.left < 80.0f)) && eyes_.usable("/VehicleCanvas/ExitButton")) {
+    hands_.press("/VehicleCanvas/ExitButton");
+    dawdling_since_ = -1.0;
+  }
 }
 
 void Autoplayer::flying() {

@@ -81,6 +81,7 @@ class Autoplayer {
   std::string trouble_;  // the brain's last complaint
   double trouble_since_ = -1.0;
   double entering_since_ = -1.0;
+  double dawdling_since_ = -1.0;  // at the wheel, at the goal, and standing
   int mission_ = 0;
   float darkness_ = 1.0f;  // how dark the faders made the screen last frame
   glm::vec3 target_was_{0.0f};

@@ -7,6 +7,8 @@ namespace autoplay {
 
 const MissionPlan& plan_for(int mission) {
   static const std::map<int, MissionPlan> plans = {
+      // "Go and steal the car": the blue muscle car, on foot onto its plate, then at its wheel to the mall.
+      {3, {"c1", false, {}}},
       // "Drop lord's friend safely": only Sheikh's own black saloon picks the friend up.
       {12, {"c2", true, {}}},
       // "Take down don bravo": Bravo in the industrial yard, then his getaway car from the helicopter.

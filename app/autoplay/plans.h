@@ -10,7 +10,9 @@
 namespace autoplay {
 
 struct MissionPlan {
-  std::string car;      // the tag of the car the mission wants ("c2"); "" the player's own, if far
+  // The tag of the car the mission wants ("c2"), taken when it stands near
+  // (anywhere, with `by_car`); "" or not near: the player's own, if far.
+  std::string car;
   bool by_car = false;  // the goal is reached in that car, however short the way
   // What the mission has the player shoot, by the component that marks it,
   // in the mission's order: the last of them that is shown is aimed at.
