@@ -49,7 +49,9 @@ Autoplayer::Autoplayer(engine::Engine& engine, Console& console, std::ostream& r
       walker_(eyes_, hands_),
       driver_(eyes_, hands_),
       pilot_(eyes_, hands_),
-      gunner_(eyes_, hands_) {}
+      gunner_(eyes_, hands_) {
+  eyes_.watch_hands(hands_.given());
+}
 
 double Autoplayer::game_seconds() const { return engine_.clock().now() - started_; }
 
@@ -93,7 +95,7 @@ std::string Autoplayer::where() const {
     case Control::Driving: at = "driving " + eyes_.car()->path(); break;
     case Control::Flying: at = "flying"; break;
     case Control::Aiming:
-      at = "aiming through " + autoplay::live_sight(*eyes_.scene())->object().path() + ", " + fixed(gunner_.off()) +
+      at = "aiming through " + eyes_.sight()->object().path() + ", " + fixed(gunner_.off()) +
            " degrees off a target " + fixed(gunner_.distance()) + " m away" + (gunner_.firing() ? ", firing" : "");
       break;
     case Control::None: at = "without control"; break;
@@ -322,7 +324,7 @@ engine::Object* Autoplayer::target() {
 
 void Autoplayer::aiming() {
   hands_.release();
-  platform::AimingRig* sight = autoplay::live_sight(*eyes_.scene());
+  platform::AimingRig* sight = eyes_.sight();
   engine::Object* t = target();
   if (!sight || !t) {
     gunner_.hold_fire();

@@ -4,6 +4,7 @@
 #include "engine/physics/physics.h"
 #include "app/autoplay/gun.h"
 #include "engine/physics/colliders.h"
+#include "platform/aiming_rig.h"
 #include "platform/car_camera.h"
 #include "platform/car_controller.h"
 #include "platform/city.h"
@@ -33,15 +34,84 @@ std::string words_of(const engine::Object& o) {
 
 std::string Eyes::scene_name() const { return scene() ? scene()->name() : std::string(); }
 
-engine::Button* Eyes::button(const std::string& label) const {
-  if (!scene()) return nullptr;
-  engine::Button* found = nullptr;
-  scene()->for_each([&](engine::Object& o) {
-    if (found || o.destroyed() || !o.active()) return;
-    auto* b = o.get<engine::Button>();
-    if (b && b->usable() && (words_of(o) == label || o.name() == label)) found = b;
+namespace {
+
+constexpr double kLookRoundEvery = 0.5;  // game seconds between walks over the whole scene
+
+// The component behind a handle while it lives on a shown object, or null.
+template <class T>
+T* seen(engine::Handle h) {
+  auto* c = static_cast<engine::Component*>(engine::Slots::get(h));
+  if (!c || c->object().destroyed() || !c->object().active()) return nullptr;
+  return static_cast<T*>(c);
+}
+
+}  // namespace
+
+const Eyes::Catalogue& Eyes::catalogue() const {
+  const engine::Scene* now_scene = scene();
+  if (catalogue_.scene == now_scene && now() - catalogue_.made < kLookRoundEvery && now() >= catalogue_.made)
+    return catalogue_;
+  catalogue_ = Catalogue{};
+  catalogue_.scene = now_scene;
+  catalogue_.made = now();
+  if (!now_scene) return catalogue_;
+  if (engine::Object* h = now_scene->find_any("3rdPersonController")) catalogue_.hero = h->handle();
+  now_scene->for_each([&](engine::Object& o) {
+    if (o.destroyed()) return;
+    for (const auto& c : o.components()) {
+      engine::Component* comp = c.get();
+      if (dynamic_cast<engine::Button*>(comp)) catalogue_.buttons.push_back(comp->handle());
+      else if (dynamic_cast<platform::CarCamera*>(comp)) catalogue_.car_cameras.push_back(comp->handle());
+      else if (dynamic_cast<HelicopterFlight*>(comp)) catalogue_.helicopters.push_back(comp->handle());
+      else if (dynamic_cast<fadeing*>(comp)) catalogue_.faders.push_back(comp->handle());
+      else if (dynamic_cast<platform::AimingRig*>(comp)) catalogue_.rigs.push_back(comp->handle());
+    }
   });
-  return found;
+  return catalogue_;
+}
+
+const Eyes::Sight& Eyes::look() const {
+  const engine::Scene* now_scene = scene();
+  const long long frame = engine_.clock().frame_count();
+  const long long given = hands_given_ ? *hands_given_ : 0;
+  if (sight_.scene == now_scene && sight_.frame == frame && sight_.given == given) return sight_;
+  const Catalogue& cat = catalogue();
+  sight_ = Sight{};
+  sight_.scene = now_scene;
+  sight_.frame = frame;
+  sight_.given = given;
+  if (!now_scene) return sight_;
+  if (auto* h = static_cast<engine::Object*>(engine::Slots::get(cat.hero)); h && !h->destroyed()) sight_.hero = h;
+  for (engine::Handle h : cat.buttons)
+    if (auto* b = seen<engine::Button>(h); b && b->usable()) sight_.buttons.emplace_back(b, words_of(b->object()));
+  for (engine::Handle h : cat.car_cameras)
+    if (auto* cam = seen<platform::CarCamera>(h))
+      if ((sight_.car = cam->target.try_get())) break;
+  for (engine::Handle h : cat.helicopters) {
+    auto* flight = seen<HelicopterFlight>(h);
+    platform::HelicopterControlPanel* panel = flight && flight->live() ? flight->ControlPanel.try_get() : nullptr;
+    if (panel && panel->object().active()) {
+      sight_.helicopter = flight;
+      break;
+    }
+  }
+  for (engine::Handle h : cat.faders)
+    if (auto* f = seen<fadeing>(h); f && f->live()) sight_.darkness = std::max(sight_.darkness, f->opacity());
+  // The sight that is up: with more than one, the one the screen shows.
+  int live = 0;
+  for (engine::Handle h : cat.rigs)
+    if (auto* rig = seen<platform::AimingRig>(h); rig && rig->live()) {
+      if (!live++) sight_.rig = rig;
+    }
+  if (live > 1) sight_.rig = live_sight(*now_scene);
+  return sight_;
+}
+
+engine::Button* Eyes::button(const std::string& label) const {
+  for (const auto& [b, words] : look().buttons)
+    if (words == label || b->object().name() == label) return b;
+  return nullptr;
 }
 
 bool Eyes::usable(const std::string& path) const {
@@ -55,11 +125,7 @@ bool Eyes::active(const std::string& path) const {
   return o && !o->destroyed() && o->active();
 }
 
-engine::Object* Eyes::hero() const {
-  if (!scene()) return nullptr;
-  engine::Object* h = scene()->find_any("3rdPersonController");
-  return h && !h->destroyed() ? h : nullptr;
-}
+engine::Object* Eyes::hero() const { return look().hero; }
 
 platform::HeroController* Eyes::walker() const {
   engine::Object* h = hero();
@@ -72,12 +138,7 @@ platform::FollowCamera* Eyes::hero_camera() const {
 }
 
 engine::Object* Eyes::car() const {
-  if (!scene()) return nullptr;
-  engine::Object* found = nullptr;
-  scene()->for_each([&](engine::Object& o) {
-    if (found || o.destroyed() || !o.active()) return;
-    if (auto* cam = o.get<platform::CarCamera>()) found = cam->target.try_get();
-  });
+  engine::Object* found = look().car;
   if (!found || found->destroyed()) return nullptr;
   auto* c = found->get<platform::CarController>();
   return c && c->canControl ? found : nullptr;
@@ -88,25 +149,14 @@ platform::CarController* Eyes::car_controller() const {
   return c ? c->get<platform::CarController>() : nullptr;
 }
 
-HelicopterFlight* Eyes::helicopter() const {
-  if (!scene()) return nullptr;
-  HelicopterFlight* found = nullptr;
-  scene()->for_each([&](engine::Object& o) {
-    if (found || o.destroyed() || !o.active()) return;
-    for (const auto& c : o.components()) {
-      auto* flight = dynamic_cast<HelicopterFlight*>(c.get());
-      if (!flight || !flight->live()) continue;
-      platform::HelicopterControlPanel* panel = flight->ControlPanel.try_get();
-      if (panel && panel->object().active()) found = flight;
-    }
-  });
-  return found;
-}
+HelicopterFlight* Eyes::helicopter() const { return look().helicopter; }
+
+platform::AimingRig* Eyes::sight() const { return look().rig; }
 
 Control Eyes::control() const {
   if (helicopter()) return Control::Flying;
   if (car()) return Control::Driving;
-  if (scene() && live_sight(*scene())) return Control::Aiming;
+  if (sight()) return Control::Aiming;
   engine::Object* h = hero();
   platform::HeroController* w = walker();
   if (!h || !w || !h->active() || !w->live()) return Control::None;
@@ -130,24 +180,26 @@ glm::vec2 Eyes::facing() const {
   return glm::length(f) > 1e-4f ? glm::normalize(f) : glm::vec2(0.0f, 1.0f);
 }
 
-float Eyes::darkness() const {
-  float dark = 0.0f;
-  if (!scene()) return dark;
-  scene()->for_each([&](engine::Object& o) {
-    if (o.destroyed() || !o.active()) return;
-    if (auto* f = o.get<fadeing>(); f && f->live()) dark = std::max(dark, f->opacity());
-  });
-  return dark;
-}
+float Eyes::darkness() const { return look().darkness; }
 
 engine::Object* Eyes::marked(const std::string& type) const {
   if (!scene()) return nullptr;
-  engine::Object* found = nullptr;
-  scene()->for_each([&](engine::Object& o) {
-    if (found || o.destroyed() || !o.active()) return;
-    if (engine::Component* c = o.get(type); c && c->enabled()) found = &o;
-  });
-  return found;
+  const Catalogue& cat = catalogue();
+  const std::vector<engine::Handle>* list = nullptr;
+  for (const auto& [t, handles] : cat.by_type)
+    if (t == type) list = &handles;
+  if (!list) {
+    std::vector<engine::Handle> found;
+    scene()->for_each([&](engine::Object& o) {
+      if (o.destroyed()) return;
+      if (engine::Component* c = o.get(type)) found.push_back(c->handle());
+    });
+    catalogue_.by_type.emplace_back(type, std::move(found));
+    list = &catalogue_.by_type.back().second;
+  }
+  for (engine::Handle h : *list)
+    if (auto* c = seen<engine::Component>(h); c && c->enabled()) return &c->object();
+  return nullptr;
 }
 
 glm::vec3 Eyes::middle_of(const engine::Object& o) const {

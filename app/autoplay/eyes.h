@@ -14,10 +14,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class HelicopterFlight;
 
 namespace platform {
+class AimingRig;
 class CarController;
 class FollowCamera;
 class HeroController;
@@ -39,6 +42,10 @@ enum class Control {
 class Eyes {
  public:
   explicit Eyes(engine::Engine& engine) : engine_(engine) {}
+
+  // What the hands have given so far: a press may change the scene at once,
+  // and what was seen this frame is looked at again after it.
+  void watch_hands(const long long* given) { hands_given_ = given; }
 
   engine::Scene* scene() const { return engine_.scene(); }
   std::string scene_name() const;
@@ -74,6 +81,8 @@ class Eyes {
 
   // The first shown object that carries a component of that type, or null.
   engine::Object* marked(const std::string& type) const;
+  // The gun's sight that is up, or null.
+  platform::AimingRig* sight() const;
   // Where to aim at an object: the middle of its box, or a metre over its feet.
   glm::vec3 middle_of(const engine::Object& o) const;
 
@@ -91,7 +100,35 @@ class Eyes {
                     const glm::vec3* goal = nullptr, float goal_room = 3.0f) const;
 
  private:
+  // What the brain asks of the scene is seen once a frame: it asks the same
+  // things many times between two frames. Where the things that matter
+  // stand (buttons, car cameras, helicopters, faders, sights) is found by a
+  // walk over the whole scene, which is large, only now and then; a frame
+  // looks at those alone.
+  struct Catalogue {
+    const engine::Scene* scene = nullptr;
+    double made = -1e9;
+    engine::Handle hero;
+    std::vector<engine::Handle> buttons, car_cameras, helicopters, faders, rigs;
+    std::vector<std::pair<std::string, std::vector<engine::Handle>>> by_type;  // asked for by name
+  };
+  struct Sight {
+    const engine::Scene* scene = nullptr;
+    long long frame = -1, given = -1;
+    engine::Object* hero = nullptr;
+    engine::Object* car = nullptr;  // the one a car camera follows, whether drivable or not
+    HelicopterFlight* helicopter = nullptr;
+    platform::AimingRig* rig = nullptr;
+    float darkness = 0.0f;
+    std::vector<std::pair<engine::Button*, std::string>> buttons;  // usable, with their words
+  };
+  const Catalogue& catalogue() const;
+  const Sight& look() const;
+
   engine::Engine& engine_;
+  const long long* hands_given_ = nullptr;
+  mutable Catalogue catalogue_;
+  mutable Sight sight_;
   std::shared_ptr<platform::StreetGraph> graph_;
   const platform::CityPlan* graph_plan_ = nullptr;
 };

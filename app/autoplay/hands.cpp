@@ -12,6 +12,7 @@ constexpr float kSteps = 20.0f;  // a stick moves in twentieths of its travel
 }
 
 bool Hands::give(const std::string& line) {
+  ++given_;
   last_ = console_.execute(line);
   return last_.rfind("ok", 0) == 0;
 }

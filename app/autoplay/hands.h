@@ -40,6 +40,9 @@ class Hands {
   // Lets go of every stick, trigger and key.
   void release();
 
+  // How many commands have been given (for eyes that look again after one).
+  const long long* given() const { return &given_; }
+
   // The console's answer to the last command given, for reports.
   const std::string& last_answer() const { return last_; }
 
@@ -50,6 +53,7 @@ class Hands {
   std::map<std::string, int> axes_;  // in twentieths
   std::set<std::string> held_;
   std::string last_;
+  long long given_ = 0;
 };
 
 }  // namespace autoplay
