@@ -2,6 +2,7 @@
 #include "app/autoplay/autoplayer.h"
 
 #include "app/autoplay/plans.h"
+#include "engine/visual.h"
 #include "platform/aiming_rig.h"
 #include "platform/car_controller.h"
 #include "platform/hero.h"
@@ -184,6 +185,9 @@ void Autoplayer::think(int mission) {
   const bool darkening = dark > darkness_ + 1e-4f || dark > 0.5f;
   darkness_ = dark;
   const Control control = darkening ? Control::None : eyes_.control();
+  // A scope over the screen (the sniper's): its view turns by a drag and its
+  // own button shoots.
+  if (control == Control::None && !darkening && scoping()) return;
   if (control != Control::Aiming) gunner_.hold_fire();
   switch (control) {
     case Control::None:
@@ -333,4 +337,13 @@ void Autoplayer::aiming() {
     return;
   }
   gunner_.step(*sight, eyes_.middle_of(*t), target_velocity_);
+}
+
+bool Autoplayer::scoping() {
+  engine::Object* t = eyes_.button("SHOOT") ? target() : nullptr;
+  const engine::Camera* view = eyes_.scene() ? engine::drawing_camera(*eyes_.scene()) : nullptr;
+  if (!t || !view) return false;
+  hands_.release();
+  gunner_.scope(view->object(), eyes_.middle_of(*t), "SHOOT");
+  return true;
 }

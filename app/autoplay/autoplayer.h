@@ -63,6 +63,7 @@ class Autoplayer {
   void driving();
   void flying();
   void aiming();
+  bool scoping();
   // The mission's target shown now, or null; its movement is kept for the lead.
   engine::Object* target();
   std::string where() const;

@@ -52,18 +52,18 @@ std::optional<glm::vec2> Gunner::finger_spot() const {
   return std::nullopt;
 }
 
-void Gunner::drag(glm::vec2 pixels) {
+glm::vec2 Gunner::drag(glm::vec2 pixels) {
   if (!finger_down_) {
     const auto spot = finger_spot();
-    if (!spot) return;
+    if (!spot) return glm::vec2(0.0f);
     anchor_ = finger_ = *spot;
     hands_.touch_begin(kFinger, finger_);
     finger_down_ = finger_fresh_ = true;
-    return;
+    return glm::vec2(0.0f);
   }
   if (finger_fresh_) {
     finger_fresh_ = false;
-    return;  // the touch begins this frame; its moves count from the next
+    return glm::vec2(0.0f);  // the touch begins this frame; its moves count from the next
   }
   // Each frame's drag is its own: a new finger position, rounded to tenths
   // of a pixel (what a recording keeps), and back to the anchor before the
@@ -73,11 +73,13 @@ void Gunner::drag(glm::vec2 pixels) {
   if (to.x < w * 0.4f || to.x > w - 20.0f || to.y < 40.0f || to.y > h - 40.0f) {
     hands_.touch_end(kFinger);
     finger_down_ = false;
-    return;
+    return glm::vec2(0.0f);
   }
-  if (glm::length(pixels) < 0.05f) return;
+  if (glm::length(pixels) < 0.05f) return glm::vec2(0.0f);
+  const glm::vec2 was = finger_;
   finger_ = glm::round(to * 10.0f) / 10.0f;
   hands_.touch_move(kFinger, finger_);
+  return finger_ - was;
 }
 
 void Gunner::hold_fire() {
@@ -129,6 +131,38 @@ void Gunner::step(platform::AimingRig& sight, glm::vec3 target, glm::vec3 veloci
   } else if (!fire_.empty() && (!seen || miss > kTargetSize * 4.0f || !fire)) {
     hands_.up(fire_);
     fire_.clear();
+  }
+}
+
+void Gunner::scope(const engine::Object& view, glm::vec3 target, const std::string& shoot) {
+  const glm::vec3 eye = view.position();
+  const glm::vec3 d = target - eye;
+  const float dist = glm::length(d);
+  if (dist < 0.5f) return;
+  const glm::vec3 ahead = view.forward();
+  const glm::vec2 angles{yaw_of(ahead), -glm::degrees(std::asin(std::clamp(ahead.y / glm::length(ahead), -1.0f, 1.0f)))};
+  // The feel, from what the last drag did: kept within what a view may do.
+  for (int axis = 0; axis < 2; ++axis) {
+    if (std::abs(last_drag_[axis]) < 3.0f) continue;
+    const float turned = axis == 0 ? std::remainder(angles.x - last_angles_.x, 360.0f) : angles.y - last_angles_.y;
+    const float feel = turned / last_drag_[axis];
+    if (std::abs(feel) > 0.005f && std::abs(feel) < 2.0f) feel_[axis] = glm::mix(feel_[axis], feel, 0.7f);
+  }
+  const float yaw = std::remainder(yaw_of(d) - angles.x, 360.0f);
+  const float pitch = -glm::degrees(std::asin(std::clamp(d.y / dist, -1.0f, 1.0f))) - angles.y;
+  glm::vec2 px{yaw / feel_.x, pitch / feel_.y};
+  const float most = 40.0f;
+  if (glm::length(px) > most) px *= most / glm::length(px);
+  const float off = glm::radians(std::sqrt(yaw * yaw + pitch * pitch));
+  off_ = glm::degrees(off);
+  distance_ = dist;
+  const bool on = std::tan(off) * dist < kTargetSize * 0.6f;
+  last_angles_ = angles;
+  last_drag_ = on ? glm::vec2(0.0f) : drag(px);
+  // On him and the view still: the shot (the button is back half a second after each).
+  const double now = eyes_.now();
+  if (on && glm::length(last_drag_) < 0.05f && now - shot_at_ > 0.6) {
+    if (engine::Button* b = eyes_.button(shoot); b && hands_.press(b->object().path())) shot_at_ = now;
   }
 }
 

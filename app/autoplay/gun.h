@@ -30,6 +30,11 @@ class Gunner {
   // One frame of shooting at `target` through `sight`; `velocity` is how the
   // target moves (metres a second), for the lead.
   void step(platform::AimingRig& sight, glm::vec3 target, glm::vec3 velocity);
+  // One frame of turning a view that a drag turns (a sniper's scope, the
+  // screen's camera `view`) onto `target`, and of a press of the button
+  // labelled `shoot` when it is on it. How far a drag turns the view is
+  // learnt from how it turned on the last drags, as a player gets the feel.
+  void scope(const engine::Object& view, glm::vec3 target, const std::string& shoot);
   // Lifts the finger and lets go of FIRE.
   void hold_fire();
   bool firing() const { return !fire_.empty(); }
@@ -38,7 +43,8 @@ class Gunner {
   float distance() const { return distance_; }
 
  private:
-  void drag(glm::vec2 pixels);
+  // Moves the finger by `pixels` (putting it down first); what it moved.
+  glm::vec2 drag(glm::vec2 pixels);
   std::optional<glm::vec2> finger_spot() const;
 
   Eyes& eyes_;
@@ -49,6 +55,12 @@ class Gunner {
   glm::vec2 anchor_{0.0f};
   std::string fire_;           // the FIRE button held down, "" when none
   float off_ = 0.0f, distance_ = 0.0f;
+  // The scope's feel: degrees of yaw and of pitch (down) a pixel of drag
+  // turns, and the last drag with the angles before it.
+  glm::vec2 feel_{0.1f, 0.1f};
+  glm::vec2 last_drag_{0.0f};
+  glm::vec2 last_angles_{0.0f};
+  double shot_at_ = -1.0;
 };
 
 }  // namespace autoplay
