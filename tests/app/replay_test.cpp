@@ -118,19 +118,29 @@ TEST(Replay, ADamagedRecordingIsRefusedNamingItsLine) {
   EXPECT_NE(r.hash, 0u);
 }
 
-TEST(Replays, AutoplayedMissionsStillEndAsRecorded) {
+std::vector<std::string> kept_replays() {
   std::vector<std::string> files;
   for (const auto& e : fs::directory_iterator(std::string(SHEIKH_TEST_DATA) + "/replays"))
     if (e.path().extension() == ".replay") files.push_back(e.path().string());
   std::sort(files.begin(), files.end());
-  ASSERT_FALSE(files.empty());
-  for (const std::string& file : files) {
-    const ReplayResult r = play_replay(file, SHEIKH_CONTENT_DIR);
-    EXPECT_TRUE(r.same()) << file << ": state hash " << hash_text(r.hash) << ", recorded " << hash_text(r.recorded)
-                          << " (the game plays differently now; if that is wanted, scripts/record_replays.sh "
-                             "records the missions again)";
-  }
+  return files;
 }
+
+// One test a recording, so that they run side by side.
+class KeptReplay : public testing::TestWithParam<std::string> {};
+
+TEST_P(KeptReplay, StillEndsAsRecorded) {
+  const ReplayResult r = play_replay(GetParam(), SHEIKH_CONTENT_DIR);
+  EXPECT_GT(r.frames, 1000);
+  EXPECT_TRUE(r.same()) << GetParam() << ": state hash " << hash_text(r.hash) << ", recorded " << hash_text(r.recorded)
+                        << " (the game plays differently now; if that is wanted, scripts/record_replays.sh "
+                           "records the missions again)";
+}
+
+INSTANTIATE_TEST_SUITE_P(AutoplayedMissions, KeptReplay, testing::ValuesIn(kept_replays()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return fs::path(info.param).stem().string();
+                         });
 
 }  // namespace
 }  // namespace test
