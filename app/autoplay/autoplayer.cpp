@@ -187,7 +187,7 @@ void Autoplayer::think(int mission) {
   const Control control = darkening ? Control::None : eyes_.control();
   // A scope over the screen (the sniper's): its view turns by a drag and its
   // own button shoots.
-  if (control == Control::None && !darkening && scoping()) return;
+  if (!darkening && control != Control::Aiming && scoping()) return;
   if (control != Control::Aiming) gunner_.hold_fire();
   switch (control) {
     case Control::None:
