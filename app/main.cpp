@@ -229,7 +229,8 @@ std::string first_scene(const engine::Engine& game, const Options& options) {
 int replay(const std::string& path, const std::string& content) {
   try {
     const ReplayResult r = play_replay(path, content);
-    std::cout << "replay " << path << ": " << r.frames << " frames, state hash " << hash_text(r.hash)
+    std::cout << "replay " << path << ": " << r.frames << " frames, ending in " << r.scene << ", state hash "
+              << hash_text(r.hash)
               << (r.same() ? ", as recorded\n" : ", recorded " + hash_text(r.recorded) + ": the game has changed\n");
     return r.same() ? 0 : 1;
   } catch (const std::exception& e) {

@@ -168,5 +168,6 @@ ReplayResult play_replay(const std::string& path, const std::string& content_dir
     }
   }
   result.hash = state_hash(*game);
+  result.scene = game->scene() ? game->scene()->name() : std::string();
   return result;
 }

@@ -46,6 +46,7 @@ struct ReplayResult {
   long long frames = 0;
   std::uint64_t hash = 0;      // after playing it back
   std::uint64_t recorded = 0;  // as the recording ended
+  std::string scene;           // the scene it ended in
   bool same() const { return hash == recorded; }
 };
 

@@ -59,6 +59,7 @@ TEST(Replay, ASessionPlayedBackEndsInTheStateItWasRecordedInAndAChangedOneDoesNo
 
   const ReplayResult back = play_replay(path, SHEIKH_CONTENT_DIR);
   EXPECT_EQ(back.frames, frames);
+  EXPECT_EQ(back.scene, "Scene1");
   EXPECT_EQ(back.recorded, recorded);
   EXPECT_EQ(back.hash, recorded);
   EXPECT_TRUE(back.same());
@@ -132,6 +133,7 @@ class KeptReplay : public testing::TestWithParam<std::string> {};
 TEST_P(KeptReplay, StillEndsAsRecorded) {
   const ReplayResult r = play_replay(GetParam(), SHEIKH_CONTENT_DIR);
   EXPECT_GT(r.frames, 1000);
+  EXPECT_EQ(r.scene.rfind("GameComplete", 0), 0u) << r.scene;
   EXPECT_TRUE(r.same()) << GetParam() << ": state hash " << hash_text(r.hash) << ", recorded " << hash_text(r.recorded)
                         << " (the game plays differently now; if that is wanted, scripts/record_replays.sh "
                            "records the missions again)";
