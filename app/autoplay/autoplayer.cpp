@@ -303,7 +303,7 @@ void Autoplayer::flying() {
     pilot_.let_go();
     return;
   }
-  const Progress p = pilot_.step(*heli, goal->position());
+  const Progress p = pilot_.step(*heli, pilot_.pad_under(*goal));
   trouble_ = p.trouble;
 }
 

@@ -236,6 +236,7 @@ float Eyes::clear_ahead(const glm::vec3& from, const glm::vec3& direction, float
   if (!world || glm::length(direction) < 1e-6f) return reach;
   const glm::vec3 d = glm::normalize(direction);
   engine::Object* own_car = car();
+  if (HelicopterFlight* h = helicopter(); h && h->HelicopterModel.try_get()) own_car = &h->HelicopterModel->object();
   engine::Object* own_hero = hero();
   float gone = 0.0f;
   glm::vec3 at = from;

@@ -94,7 +94,7 @@ class Eyes {
   const platform::CityPlan* city() const;
 
   // How far along a line from `from` the first solid thing is, at most
-  // `reach`; the player's own car and hero are looked through, and so is
+  // `reach`; the player's own car (or helicopter) and hero are looked through, and so is
   // whatever stands within `goal_room` metres of `goal` (the goal itself).
   float clear_ahead(const glm::vec3& from, const glm::vec3& direction, float reach,
                     const glm::vec3* goal = nullptr, float goal_room = 3.0f) const;
