@@ -4,6 +4,7 @@
 #include "missions/mission01.h"
 #include "missions/mission02.h"
 #include "missions/mission18.h"
+#include "missions/mission19.h"
 
 void register_missions_types(engine::TypeRegistry& types) {
   types.add<Level1>("Level1");
@@ -14,4 +15,6 @@ void register_missions_types(engine::TypeRegistry& types) {
   types.add<BestCameralvl18>("BestCameralvl18");
   types.add<level18kill>("level18kill");
   types.add<lvl18DestroyDamage>("lvl18DestroyDamage");
+  types.add<Level19>("Level19");
+  types.add<BombingFunctionalities>("BombingFunctionalities");
 }
