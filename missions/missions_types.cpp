@@ -5,6 +5,7 @@
 #include "missions/mission02.h"
 #include "missions/mission18.h"
 #include "missions/mission19.h"
+#include "missions/mission20.h"
 
 void register_missions_types(engine::TypeRegistry& types) {
   types.add<Level1>("Level1");
@@ -17,4 +18,5 @@ void register_missions_types(engine::TypeRegistry& types) {
   types.add<lvl18DestroyDamage>("lvl18DestroyDamage");
   types.add<Level19>("Level19");
   types.add<BombingFunctionalities>("BombingFunctionalities");
+  types.add<Level20>("Level20");
 }
