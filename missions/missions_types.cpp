@@ -3,6 +3,14 @@
 
 #include "missions/mission01.h"
 #include "missions/mission02.h"
+#include "missions/mission05.h"
+#include "missions/mission06.h"
+#include "missions/mission07.h"
+#include "missions/mission08.h"
+#include "missions/mission11.h"
+#include "missions/mission12.h"
+#include "missions/mission15.h"
+#include "missions/mission16.h"
 #include "missions/mission18.h"
 #include "missions/mission19.h"
 #include "missions/mission20.h"
@@ -12,6 +20,15 @@ void register_missions_types(engine::TypeRegistry& types) {
   types.add<Level2>("Level2");
   types.add<ParcelLevel2>("ParcelLevel2");
   types.add<ParcelDroplvl2>("ParcelDroplvl2");
+  types.add<Level5>("Level5");
+  types.add<Level6>("Level6");
+  types.add<Level7>("Level7");
+  types.add<Level8>("Level8");
+  types.add<Level11>("Level11");
+  types.add<Level12>("Level12");
+  types.add<Level15>("Level15");
+  types.add<Level15Drop>("Level15Drop");
+  types.add<level16>("level16");
   types.add<Level18>("Level18");
   types.add<BestCameralvl18>("BestCameralvl18");
   types.add<level18kill>("level18kill");
