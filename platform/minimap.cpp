@@ -22,10 +22,11 @@ using glm::vec2;
 
 // The blips that are shown, in the order they were shown. Handles are
 // checked, so a blip whose component has gone simply drops out; each map
-// keeps to the blips of its own scene.
+// keeps to the blips of its own scene. Never destroyed, like the handle
+// table: an engine in static storage tears its blips down after it.
 std::vector<engine::ComponentRef<MinimapBlip>>& shown_blips() {
-  static std::vector<engine::ComponentRef<MinimapBlip>> list;
-  return list;
+  static auto* list = new std::vector<engine::ComponentRef<MinimapBlip>>();
+  return *list;
 }
 
 void forget_blip(const MinimapBlip* blip) {
