@@ -42,7 +42,6 @@ void Level18::cameraanim() {
   set_flag(Sheikh, "talk");
   set_usable(Lock, false);
   hide(mapsystem);
-  hide(HealthBar);
   hide(PlayerCar);
   hide_hud(UIButtos);
   enable(CashText, false);
@@ -88,7 +87,6 @@ void Level18::describe(engine::TypeBuilder<Level18>& t) {
       .field("Blip1", &Level18::Blip1)
       .field("CameraAnimation", &Level18::CameraAnimation)
       .field("mapsystem", &Level18::mapsystem)
-      .field("HealthBar", &Level18::HealthBar)
       .field("CashText", &Level18::CashText)
       .field("BlackBar", &Level18::BlackBar)
       .field("SpeechText", &Level18::SpeechText)

@@ -17,7 +17,6 @@ class Level18 : public mission::Standard<Level18> {
   mission::ObjectRef Blip1;
   mission::ObjectRef CameraAnimation;
   mission::ObjectRef mapsystem;
-  mission::ObjectRef HealthBar;  // the hero's health, away with his controls once he is out of play
   mission::Subtitle CashText;
   mission::ObjectRef BlackBar;
   mission::Subtitle SpeechText;

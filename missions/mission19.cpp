@@ -33,7 +33,6 @@ void Level19::lightt() {
   hide(PlayerCar);
   enable(CashText, false);
   hide(mapsystem);
-  hide(HealthBar);
   show(CameraAnimation);
   show(BlackBar);
   set_subtitle(SpeechText, "Place these C4 bombs on each floor of the parking lot using an RC helicopter.....");
@@ -62,7 +61,6 @@ void Level19::describe(engine::TypeBuilder<Level19>& t) {
       .field("Blip1", &Level19::Blip1)
       .field("CameraAnimation", &Level19::CameraAnimation)
       .field("mapsystem", &Level19::mapsystem)
-      .field("HealthBar", &Level19::HealthBar)
       .field("CashText", &Level19::CashText)
       .field("BlackBar", &Level19::BlackBar)
       .field("SpeechText", &Level19::SpeechText)

@@ -44,7 +44,6 @@ void Level20::lightt() {
   hide(PlayerCar);
   enable(CashText, false);
   hide(mapsystem);
-  hide(HealthBar);
   show(CameraAnimation);
   hide_hud(UIButtos);
   schedule("ndscene", 4);
@@ -95,7 +94,6 @@ void Level20::describe(engine::TypeBuilder<Level20>& t) {
       .field("Blip1", &Level20::Blip1)
       .field("CameraAnimation", &Level20::CameraAnimation)
       .field("mapsystem", &Level20::mapsystem)
-      .field("HealthBar", &Level20::HealthBar)
       .field("CashText", &Level20::CashText)
       .field("BlackBar", &Level20::BlackBar)
       .field("SpeechText", &Level20::SpeechText)

@@ -13,7 +13,6 @@ class Level20 : public mission::Standard<Level20> {
   mission::ObjectRef Blip1;
   mission::ObjectRef CameraAnimation;
   mission::ObjectRef mapsystem;
-  mission::ObjectRef HealthBar;  // the hero's health, away with his controls once he is out of play
   mission::Subtitle CashText;
   mission::ObjectRef BlackBar;
   mission::Subtitle SpeechText;

@@ -88,7 +88,6 @@ TEST_F(Mission18Test, FromTheBriefingThroughAMissAndAHitToGameComplete) {
   EXPECT_EQ(subtitle(), "");
   EXPECT_FALSE(h.active("/HUD/BlackBar"));
   EXPECT_TRUE(h.active("/MapSystem"));
-  EXPECT_TRUE(h.active("/HUD/HealthBar"));
   EXPECT_TRUE(h.active("/PlayerCar"));
   EXPECT_TRUE(h.active(kM + "/Tower/Blip1"));
   EXPECT_TRUE(h.active("/HUD/Controls/JumpButton"));
@@ -108,7 +107,6 @@ TEST_F(Mission18Test, FromTheBriefingThroughAMissAndAHitToGameComplete) {
   EXPECT_EQ(h.value("get " + kM + "/Oath/CameraAnimation/Sheikh:Animator.flags"), nlohmann::json::parse(R"(["talk"])"));
   EXPECT_TRUE(h.active("/3rdPersonController"));
   EXPECT_FALSE(h.active("/MapSystem"));
-  EXPECT_FALSE(h.active("/HUD/HealthBar"));
   EXPECT_FALSE(h.active("/PlayerCar"));
   EXPECT_FALSE(h.active("/HUD/Controls/JumpButton"));
   EXPECT_TRUE(h.active("/HUD/Controls/Joystick"));

@@ -120,7 +120,6 @@ TEST_F(Mission19Test, TheCallTheFlightTheBombsInOrderAndTheFiveBlasts) {
   EXPECT_FALSE(h.exists(kM + "/Call/Sheikh"));
   EXPECT_TRUE(h.active("/3rdPersonController"));
   EXPECT_TRUE(h.active("/MapSystem"));
-  EXPECT_TRUE(h.active("/HUD/HealthBar"));
   EXPECT_TRUE(h.active("/PlayerCar"));
   EXPECT_TRUE(h.active(kM + "/Parking/Blip1"));
   EXPECT_EQ(h.text("/HUD/CashText"), "Cash = 250");
@@ -138,7 +137,6 @@ TEST_F(Mission19Test, TheCallTheFlightTheBombsInOrderAndTheFiveBlasts) {
   EXPECT_FALSE(h.active("/3rdPersonController"));
   EXPECT_FALSE(h.active("/PlayerCar"));
   EXPECT_FALSE(h.active("/MapSystem"));
-  EXPECT_FALSE(h.active("/HUD/HealthBar"));
   EXPECT_FALSE(h.active(kHeli));
   run_to(t0, 13.9);
   EXPECT_FALSE(h.active(kHeli));

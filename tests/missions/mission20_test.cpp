@@ -70,7 +70,6 @@ TEST_F(Mission20Test, FromTheBriefingThroughTheFreezeToTheResultScreensWithoutAn
   EXPECT_FALSE(h.active("/3rdPersonController"));
   EXPECT_FALSE(h.active("/PlayerCar"));
   EXPECT_FALSE(h.active("/MapSystem"));
-  EXPECT_FALSE(h.active("/HUD/HealthBar"));
   EXPECT_FALSE(h.active("/HUD/Controls/JumpButton"));
   EXPECT_FALSE(h.active("/HUD/BlackBar"));
   EXPECT_FALSE(enabled("/HUD/CashText:Text"));
