@@ -7,6 +7,7 @@
 #include "combat/gun_controls.h"
 #include "combat/health.h"
 #include "combat/player_gun.h"
+#include "combat/runner.h"
 
 void register_combat_types(engine::TypeRegistry& types) {
   combat::register_enemy_types(types);
@@ -15,4 +16,5 @@ void register_combat_types(engine::TypeRegistry& types) {
   types.add<combat::GunControls>("GunControls");
   combat::register_health_types(types);
   combat::register_effect_types(types);
+  types.add<combat::WayPointRunner>("WayPointRunner");
 }
