@@ -70,7 +70,7 @@ TEST_F(StolenCarTest, TheCarIsStolenAtTheHotelAndDrivenToTheDropOff) {
   EXPECT_EQ(h.text("/HUD/CashText"), "Cash = 700");
 
   // He walks up the drive to the car; his step into its bay is the pick-up.
-  h.object(kHero).set_position({50, 0.05f, 121});
+  h.object(kHero).set_position({49, 0.05f, 121});
   h.object(kHero).set_rotation(engine::quat_from_euler({0, 0, 0}));
   cmd("key down w");
   EXPECT_TRUE(h.run_until([&] { return h.active("/Missions/Mission9/Blip2"); }, 5.0)) << "never reached the bay";
