@@ -39,6 +39,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +76,10 @@ class Engine {
   Settings& settings() { return settings_; }
   const BuildList& build() const { return build_; }
   const std::string& content_dir() const { return content_dir_; }
+  // What one scene leaves for a later one to show, for this run only: never
+  // stored, and nothing decides anything by it (the last mission's pay, for
+  // the result screen).
+  std::map<std::string, int, std::less<>>& notes() { return notes_; }
 
   // The window size the UI lays out in (headless: 1280 x 720).
   void set_screen_size(float width, float height) { screen_w_ = width, screen_h_ = height; }
@@ -177,6 +182,7 @@ class Engine {
   Services services_;
   TypeRegistry types_;
   BuildList build_;
+  std::map<std::string, int, std::less<>> notes_;
   std::vector<SystemFactory> system_factories_;
 
   std::unique_ptr<Scene> scene_;

@@ -210,6 +210,7 @@ void Scene::destroy(Object& object, double delay) {
     return;
   }
   // Hooks stop now; the objects stay in the tree, marked, until the end of the frame.
+  ++destroy_marks_;
   std::vector<Object*> stack{&object};
   while (!stack.empty()) {
     Object* o = stack.back();

@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,6 +72,9 @@ class Scene {
   // Destroys the object and its children at the end of the frame, or after
   // `delay` seconds of game time. Its hooks stop at once.
   void destroy(Object& object, double delay = 0.0);
+  // How many times objects have been marked destroyed: systems that keep
+  // their own lists look again only when it has changed.
+  std::uint64_t destroy_marks() const { return destroy_marks_; }
 
   template <class S>
   S* system() const {
@@ -118,6 +122,7 @@ class Scene {
   std::vector<Handle> start_queue_;
   std::vector<Handle> to_destroy_;
   std::vector<Handle> to_remove_;  // components removed from objects that stay
+  std::uint64_t destroy_marks_ = 0;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
 };
 

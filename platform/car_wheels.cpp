@@ -10,7 +10,10 @@ namespace platform {
 CarController* CarWheels::controller() {
   if (!car.empty()) return &car.get();
   for (engine::Object* o = &object(); o; o = o->parent())
-    if (auto* c = o->get<CarController>()) return c;
+    if (auto* c = o->get<CarController>()) {
+      car = c;
+      return c;
+    }
   throw engine::MissingReference("no CarController at or above " + object().path());
 }
 

@@ -22,6 +22,7 @@ constexpr float kAirControl = 0.08f;    // share of the wanted speed taken per s
 constexpr float kMovingSpeed = 0.3f;    // below this he stands
 constexpr double kJumpPoseDelay = 0.1;  // airborne this long before the jump pose shows
 constexpr float kFeetInside = 0.2f;     // the ground ray starts this far up, inside his capsule
+constexpr float kNewWay = 0.7f;         // a push this far off the last (about 45 degrees) is a new way
 constexpr float kPadDeadZone = 0.2f;    // share of a game controller stick's travel that reads as centred
 
 float yaw_of(const glm::vec3& v) { return glm::degrees(std::atan2(v.x, v.z)); }
@@ -117,7 +118,16 @@ void HeroController::fixed_update() {
   bool run = false;
   const glm::vec2 in = move_input(run);
   glm::vec3 ahead{0.0f, 0.0f, 1.0f}, right{1.0f, 0.0f, 0.0f};
-  if (const FollowCamera* cam = camera.try_get()) {
+  if (FollowCamera* cam = camera.try_get()) {
+    // A push keeps its meaning while the camera swings round behind him; a
+    // new push (or none) takes the camera's view as it is now.
+    const bool pushing = glm::length(in) > 0.05f;
+    const bool new_way = pushing && (glm::length(settled_input_) <= 0.05f ||
+                                     glm::dot(glm::normalize(in), glm::normalize(settled_input_)) < kNewWay);
+    if (!pushing || new_way) {
+      cam->settle_controls(!pushing);
+      settled_input_ = in;
+    }
     ahead = cam->flat_forward();
     right = cam->flat_right();
   }

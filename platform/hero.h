@@ -64,6 +64,7 @@ class HeroController : public engine::Component {
 
   engine::Rigidbody* body_ = nullptr;
   engine::Animator* animator_ = nullptr;
+  glm::vec2 settled_input_{0.0f};  // the push the camera's controls were last settled for
   double jump_wanted_until_ = -1.0;  // a press is kept a moment, so a step just after still jumps
   double airborne_since_ = 0.0;
 };

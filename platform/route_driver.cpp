@@ -25,7 +25,10 @@ constexpr float kEndGap = 2.5f;         // an open route's car stops this short 
 CarController& RouteDriver::controller() {
   if (!car.empty()) return car.get();
   for (engine::Object* o = object().parent(); o; o = o->parent())
-    if (auto* c = o->get<CarController>()) return *c;
+    if (auto* c = o->get<CarController>()) {
+      car = c;  // found once: the car it sits in does not change
+      return *c;
+    }
   throw engine::MissingReference("no CarController above " + object().path());
 }
 

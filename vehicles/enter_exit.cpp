@@ -202,7 +202,7 @@ void CarEntry::update() {
     opened_ = temp_ = false;
   }
   // The key leaves the car alone: the controls and issitting stay as they are.
-  if (platform::enter_exit_key_down(engine()) && opened_ && !temp_) {
+  if (opened_ && !temp_ && platform::enter_exit_key_down(engine())) {
     GetOut();
     opened_ = temp_ = false;
   }

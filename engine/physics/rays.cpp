@@ -70,7 +70,9 @@ struct ChildHits : btCollisionWorld::RayResultCallback {
   int child;
 };
 
-class BroadphaseWalk : public btBroadphaseRayCallback {
+// Offers each collider the broadphase finds along the ray (or in the ray's
+// box, for short rays) to the exact test.
+class BroadphaseWalk : public btBroadphaseRayCallback {  // an AABB callback too
  public:
   BroadphaseWalk(const btVector3& from, const btVector3& to, ClosestSolidRay& result)
       : from_(from), to_(to), result_(result) {
@@ -83,7 +85,10 @@ class BroadphaseWalk : public btBroadphaseRayCallback {
     m_lambda_max = dir.dot(to - from);
   }
 
-  bool process(const btBroadphaseProxy* proxy) override {
+  bool process(const btBroadphaseProxy* proxy) override { return offer(proxy); }
+
+ private:
+  bool offer(const btBroadphaseProxy* proxy) {
     if (result_.m_closestHitFraction == btScalar(0)) return false;
     if (!result_.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -91,7 +96,6 @@ class BroadphaseWalk : public btBroadphaseRayCallback {
     return true;
   }
 
- private:
   void shape(btCollisionObject* object, const btCollisionShape* s, const btTransform& at, int child) {
     if (s->getShapeType() == BOX_SHAPE_PROXYTYPE) {
       const btTransform inverse = at.inverse();
@@ -127,7 +131,17 @@ class BroadphaseWalk : public btBroadphaseRayCallback {
 
 void cast_solid_ray(btCollisionWorld& world, const btVector3& from, const btVector3& to, ClosestSolidRay& result) {
   BroadphaseWalk walk(from, to, result);
-  world.getBroadphase()->rayTest(from, to, walk);
+  // A short ray (a wheel's, a foot's) asks the broadphase for the boxes its
+  // own box meets, which is quicker than walking the ray through the tree.
+  constexpr btScalar kShort = 3;
+  if ((to - from).length2() < kShort * kShort) {
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    world.getBroadphase()->aabbTest(lo, hi, walk);
+  } else {
+    world.getBroadphase()->rayTest(from, to, walk);
+  }
 }
 
 std::optional<RayHit> WorldCore::ray_cast(const glm::vec3& origin, const glm::vec3& direction,

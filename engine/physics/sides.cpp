@@ -143,6 +143,10 @@ void WorldCore::attach_to_bullet(Side& side) {
         world_->addCollisionObject(side.object.get(), kStaticTrigger, kStaticTriggerMask);
       break;
   }
+  // What stands still sleeps: Bullet then leaves its bounding box alone each
+  // step (the city has hundreds). A move refreshes it (refresh_pose).
+  if (side.kind == SideKind::Static || (side.kind == SideKind::Trigger && !side.body))
+    side.object->forceActivationState(ISLAND_SLEEPING);
   side.in_world = true;
 }
 

@@ -163,6 +163,8 @@ class WorldCore {
   static Rigidbody* collider_body(const Collider& c);
   static btRigidBody* rigid_of(const Rigidbody& rb);
   static Side* chassis_side(const Rigidbody& rb);
+  // A body or collider, told by its registered type without a cast.
+  bool physics_type(const Component& c) const;
 
  private:
   // Membership (world.cpp).
@@ -190,6 +192,7 @@ class WorldCore {
 
   // A step (world.cpp).
   void sync_before_step(float dt);
+  void refresh_moving();
   void write_back();
 
   // Events (events.cpp).
@@ -208,9 +211,15 @@ class WorldCore {
   std::unique_ptr<SweptWorld> world_;
   glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
   std::int64_t steps_ = 0;
+  std::uint64_t seen_destroy_marks_ = 0;
 
   std::uint32_t next_serial_ = 1;
   std::vector<std::unique_ptr<Side>> sides_;  // creation order
+  std::vector<Side*> moving_;  // the bodies and riding triggers among them, in the same order
+  bool moving_stale_ = true;
+  const TypeInfo* body_type_ = nullptr;
+  const TypeInfo* box_type_ = nullptr;
+  const TypeInfo* capsule_type_ = nullptr;
   std::vector<std::unique_ptr<ColliderEntry>> entries_;  // creation order
   std::unordered_map<const Object*, Side*> static_sides_;  // look-up only, never walked
   std::vector<Pair> pairs_;  // touching pairs, by key

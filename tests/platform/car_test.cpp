@@ -313,6 +313,42 @@ TEST_F(CarTest, TheCarCameraCountsItsViewsRoundAndFollowsItsCar) {
   EXPECT_GT(glm::length(eye.position() - body().position()), glm::length(offset) + 3.0f);
 }
 
+// A drag on the driving controls' look area turns the chase view round the
+// car; left alone a moment, the view swings back behind it.
+TEST_F(CarTest, ADragLooksRoundTheCarAndTheViewSwingsBackBehindItAfterAMoment) {
+  auto& cam = h.component<platform::CarCamera>("/CarCamera");
+  h.object("/CarCamera").set_active(true);
+  h.object("/VehicleCanvas").set_active(true);
+  cam.follow(&body());
+  h.frames(2);
+  const engine::Object& eye = h.object("/CarCamera");
+  auto side = [&] { return glm::dot(glm::normalize(eye.position() - body().position()), body().right()); };
+  EXPECT_NEAR(side(), 0.0f, 0.05f) << "behind";
+  // 300 reference pixels to the right on the look area: a quarter turn.
+  h.cmd("touch begin 1 700 300");
+  h.frames(1);
+  h.cmd("touch move 1 1000 300");
+  h.frames(1);
+  h.cmd("touch end 1");
+  h.frames(1);
+  EXPECT_NEAR(cam.look_offset(), 90.0f, 0.5f);
+  EXPECT_LT(side(), -0.8f) << "the view looks at the car from its left";
+  h.run(1.0);
+  EXPECT_NEAR(cam.look_offset(), 90.0f, 0.5f) << "not before the moment is up";
+  h.run(3.0);
+  EXPECT_LT(std::abs(cam.look_offset()), 5.0f);
+  EXPECT_NEAR(side(), 0.0f, 0.1f) << "behind the car again";
+  // A drag that starts on a driving button is no look.
+  const glm::vec2 gas = engine::screen_rect(h.object("/VehicleCanvas/Gas"), 1280, 720)->center();
+  h.cmd("touch begin 2 " + std::to_string(gas.x) + " " + std::to_string(gas.y));
+  h.frames(1);
+  h.cmd("touch move 2 " + std::to_string(gas.x - 300) + " " + std::to_string(gas.y));
+  h.frames(1);
+  h.cmd("touch end 2");
+  h.frames(1);
+  EXPECT_LT(std::abs(cam.look_offset()), 5.0f);
+}
+
 TEST_F(CarTest, TheDashboardShowsTheSpeedAndGearOfTheCarItDisplays) {
   h.object("/Dashboard").set_active(true);
   auto& dash = h.component<platform::Dashboard>("/Dashboard");
