@@ -260,27 +260,51 @@ TEST_F(DealerHuntTest, OnlyTheHerosBulletsWoundHim) {
   EXPECT_EQ(blood(), 0);
 }
 
-// Two bullets that strike in one physics step leave two Gothits due in one
-// frame; both find him dead, and the mission pays once.
-TEST_F(DealerHuntTest, TwoHitsAtOnceKillHimOnceAndPayOnce) {
+// Two hits within a second, the last bringing him to 0: each leaves a
+// Gothit, and each Gothit finds him dead. The first closing chain changes the
+// scene 12 s after its Gothit, and the mission pays once, also where both
+// bullets strike in one physics step and both Gothits fall in one frame.
+struct Volley {
+  const char* name;
+  double gap;  // seconds between the two hits
+};
+
+class TwoHitsTest : public DealerHuntTest, public testing::WithParamInterface<Volley> {
+ protected:
+  void fire(float side) {
+    engine::Object& man = h.object(kDealer);
+    const glm::vec3 chest = man.position() + glm::vec3(side, 1.2f, 0);
+    const glm::vec3 from = chest + glm::vec3(0, 0, 3);
+    engine::Object& b = h.scene().instantiate(engine::Template("bullet_player"), from, engine::quat_from_euler({0, 180, 0}));
+    b.get<engine::Rigidbody>()->add_force(40000.0f * glm::normalize(chest - from));
+  }
+};
+
+TEST_P(TwoHitsTest, KillHimOnceAndPayOnce) {
   open_second_part();
   cmd(std::string("set ") + kDealer + ":DealerRun10.dealerhealth 2");
   cmd(std::string("set ") + kDealerAI + ":WayPointRunner.speed 0");
-  engine::Object& man = h.object(kDealer);
-  const glm::vec3 chest = man.position() + glm::vec3(0, 1.2f, 0);
-  for (float side : {-0.15f, 0.15f}) {
-    const glm::vec3 from = chest + glm::vec3(side, 0, 3);
-    engine::Object& b = h.scene().instantiate(engine::Template("bullet_player"), from, engine::quat_from_euler({0, 180, 0}));
-    b.get<engine::Rigidbody>()->add_force(40000.0f * glm::normalize(chest + glm::vec3(side, 0, 0) - from));
+  fire(-0.15f);
+  if (GetParam().gap > 0) {
+    ASSERT_TRUE(h.run_until([&] { return dealer().dealerhealth == 1; }, 1.0));
+    h.run(GetParam().gap);
   }
+  const double t1 = now();
+  fire(0.15f);
   ASSERT_TRUE(h.run_until([&] { return dealer().dealerhealth <= 0; }, 1.0));
-  EXPECT_EQ(dealer().dealerhealth, 0) << "both struck in the same step";
+  EXPECT_EQ(dealer().dealerhealth, 0);
   EXPECT_EQ(blood(), 2);
-  h.run(14);
+  run_to(t1 - GetParam().gap, 12.9);
+  EXPECT_EQ(h.scene().name(), "Scene1");
+  run_to(t1 - GetParam().gap, 13.2);
   EXPECT_EQ(h.scene().name(), "GameComplete");
   EXPECT_EQ(h.store("TotalCash"), 6000);
   EXPECT_EQ(h.store("lev11"), 11);
 }
+
+INSTANTIATE_TEST_SUITE_P(Volleys, TwoHitsTest,
+                         testing::Values(Volley{"InOneStep", 0.0}, Volley{"APartOfASecondApart", 0.4}),
+                         [](const testing::TestParamInfo<Volley>& i) { return std::string(i.param.name); });
 
 // He drives to the meeting; when the talk is over he is put beside his car,
 // on foot, with the on-foot controls, never shown inside it.
