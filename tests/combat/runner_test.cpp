@@ -8,18 +8,20 @@
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace test {
 namespace {
 
-constexpr const char* kScene = R"({ "format": 1, "objects": [
-  { "name": "Man", "position": [0, 0, 0], "children": [
-    { "name": "Mover", "components": [ { "type": "WayPointRunner", "speed": 2, "closed": false,
-      "points": [ [0, 0, 0], [10, 0, 0], [10, 0, 6] ] } ] } ] } ] })";
-
 class RunnerTest : public testing::Test {
  protected:
-  void SetUp() override {
-    h.load_json(kScene);
+  // A man at the origin whose mover runs him 2 m/s along three points.
+  void open(bool closed) {
+    h.load_json(std::string(R"({ "format": 1, "objects": [
+      { "name": "Man", "position": [0, 0, 0], "children": [
+        { "name": "Mover", "components": [ { "type": "WayPointRunner", "speed": 2, "closed": )") +
+                (closed ? "true" : "false") + R"(,
+          "points": [ [0, 0, 0], [10, 0, 0], [10, 0, 6] ] } ] } ] } ] })");
     h.frames(1);
   }
   engine::Object& man() { return h.object("/Man"); }
@@ -29,6 +31,7 @@ class RunnerTest : public testing::Test {
 };
 
 TEST_F(RunnerTest, RunsAtHisPaceFacingTheWayAndStandsWhileHisMoverIsHidden) {
+  open(false);
   h.run(2);
   EXPECT_NEAR(man().position().x, 4.0f, 0.1f);
   EXPECT_NEAR(man().position().z, 0.0f, 1e-4f);
@@ -57,9 +60,8 @@ TEST_F(RunnerTest, RunsAtHisPaceFacingTheWayAndStandsWhileHisMoverIsHidden) {
 }
 
 TEST_F(RunnerTest, AClosedRouteGoesRoundAndRound) {
-  runner().closed = true;
-  runner().start();  // the route is built at start
-  // 32 m round (10 + 6 + the 11.66 m back); 20 s at 2 m/s is a lap and 12.3 m more.
+  open(true);
+  // 27.7 m round (10 + 6 + the 11.7 m back); 20 s at 2 m/s is a lap and 12.3 m more.
   h.run(20);
   const float lap = 10.0f + 6.0f + glm::length(glm::vec2(10, 6));
   EXPECT_NEAR(runner().distance, 40.0f - lap, 0.1f);

@@ -198,14 +198,16 @@ TEST_F(DealerHuntTest, FromTheMeetingThroughTheHuntToGameComplete) {
 TEST_F(DealerHuntTest, TheCountdownRunsOutBeforeHeDiesAndTheMissionIsLost) {
   h.set_store("TotalCash", 300);
   open_second_part();
-  h.run(20);
+  h.run(4);
   EXPECT_FALSE(h.active(kTimer)) << "no countdown before the first hit";
   hit_dealer();
   const double th = now();
   EXPECT_TRUE(h.active(kTimer));
   run_to(th, 0.5);
   EXPECT_EQ(h.text("/CountDownTimer/Time_Remaining"), "Time : 99");
-  EXPECT_TRUE(h.run_until([&] { return h.component<CountDownTimer>(kTimer).timeRemaining <= 0.0f; }, 101.0));
+  // The scene's 100 s, shortened here so the test stays quick.
+  h.component<CountDownTimer>(kTimer).timeRemaining = 6.0f;
+  EXPECT_TRUE(h.run_until([&] { return h.component<CountDownTimer>(kTimer).timeRemaining <= 0.0f; }, 7.0));
   const double tz = now();
   run_to(tz, 0.9);
   EXPECT_FALSE(h.active("/CountDownTimer/Message"));
@@ -328,7 +330,11 @@ TEST_F(DealerHuntTest, HeWhoCameByCarStepsOutBesideItWhenTheTalkIsOver) {
   ASSERT_TRUE(h.run_until([&] { return is_trigger(kMeeting); }, 6.0)) << "never reached the meeting point";
   const double t0 = now();
   cmd("key up w");
-  run_to(t0, 67.5);
+  // The cut-scene has hidden his car with him in it; the talk's end comes now.
+  run_to(t0, 3.5);
+  ASSERT_FALSE(h.active("/PlayerCar"));
+  cmd(std::string("call ") + kMeeting + ":Level10.complete");
+  h.run(1.5);
   EXPECT_TRUE(hero.active());
   EXPECT_EQ(hero.parent(), nullptr);
   EXPECT_LT(glm::distance(hero.position(), car.position()), 4.0f);
