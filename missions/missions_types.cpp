@@ -3,16 +3,33 @@
 
 #include "missions/mission01.h"
 #include "missions/mission02.h"
+#include "missions/mission05.h"
+#include "missions/mission06.h"
+#include "missions/mission07.h"
+#include "missions/mission08.h"
 #include "missions/mission09.h"
 #include "missions/mission10.h"
+#include "missions/mission11.h"
+#include "missions/mission12.h"
+#include "missions/mission15.h"
+#include "missions/mission16.h"
 
 void register_missions_types(engine::TypeRegistry& types) {
   types.add<Level1>("Level1");
   types.add<Level2>("Level2");
   types.add<ParcelLevel2>("ParcelLevel2");
   types.add<ParcelDroplvl2>("ParcelDroplvl2");
+  types.add<Level5>("Level5");
+  types.add<Level6>("Level6");
+  types.add<Level7>("Level7");
+  types.add<Level8>("Level8");
   types.add<Level9>("Level9");
   types.add<DropLevel9>("DropLevel9");
   types.add<Level10>("Level10");
   types.add<DealerRun10>("DealerRun10");
+  types.add<Level11>("Level11");
+  types.add<Level12>("Level12");
+  types.add<Level15>("Level15");
+  types.add<Level15Drop>("Level15Drop");
+  types.add<level16>("level16");
 }
