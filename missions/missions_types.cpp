@@ -11,8 +11,11 @@
 #include "missions/mission10.h"
 #include "missions/mission11.h"
 #include "missions/mission12.h"
+#include "missions/mission13.h"
+#include "missions/mission14.h"
 #include "missions/mission15.h"
 #include "missions/mission16.h"
+#include "missions/mission17.h"
 
 void register_missions_types(engine::TypeRegistry& types) {
   types.add<Level1>("Level1");
@@ -29,7 +32,15 @@ void register_missions_types(engine::TypeRegistry& types) {
   types.add<DealerRun10>("DealerRun10");
   types.add<Level11>("Level11");
   types.add<Level12>("Level12");
+  types.add<Level13>("Level13");
+  types.add<droplvl13>("droplvl13");
+  types.add<Level14>("Level14");
+  types.add<levl14bravorun>("levl14bravorun");
+  types.add<FiringFunctionalitieslvl14>("FiringFunctionalitieslvl14");
+  types.add<lvl14humhealth>("lvl14humhealth");
+  types.add<lvl14stop>("lvl14stop");
   types.add<Level15>("Level15");
   types.add<Level15Drop>("Level15Drop");
   types.add<level16>("level16");
+  types.add<Level17>("Level17");
 }
