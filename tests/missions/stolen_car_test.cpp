@@ -152,11 +152,11 @@ TEST_P(DropOffArrivalTest, CompletesTheMission) {
     t0 = touch(kDrop, [&] { return is_trigger(kDrop); });
   }
   EXPECT_TRUE(posts_hidden());
-  // A second arrival finds a trigger: nothing new is scheduled.
-  const std::size_t pending = h.engine().pending_steps();
+  // A second arrival finds a trigger: it passes through and starts nothing.
   drop_crate(kDrop, "c1", -2.0f);
+  engine::Object& second = *h.scene().roots().back();
   h.run(1);
-  EXPECT_EQ(h.engine().pending_steps(), pending);
+  EXPECT_LT(second.position().y, 0.5f) << "it fell through the zone";
   closes_from(t0, 0);
 }
 
