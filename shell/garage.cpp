@@ -34,7 +34,7 @@ engine::ObjectRef& GarageUI::price(int k) { return k == 1 ? Price1 : k == 2 ? Pr
 bool GarageUI::owned(int k) { return shell::read(*this, keys::car_bought(k)) == k; }
 
 void GarageUI::pay_reward(engine::ProgressStore& store) {
-  store.write_int(keys::TotalCash, store.read_int(keys::TotalCash) + kRewardCash);
+  store.write_int(keys::TotalCash, engine::saturating_add(store.read_int(keys::TotalCash), kRewardCash));
 }
 
 void GarageUI::awake() {
