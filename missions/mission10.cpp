@@ -33,10 +33,10 @@ const Meeting kMission10{
     .armed = true,  // the one mission of the meetings that may shoot from the start
 };
 
-// Shows the hero again. Seated in the car he arrived in, he is not shown
-// where he sits, inside the car's body: he leaves it by its exit, and the car
-// puts him beside it on its next frame.
-void show_hero(const ObjectRef& hero) {
+// Shows the hero again, on foot: the chase is run on foot. Seated in the car
+// he arrived in, he is not shown where he sits, inside the car's body: he
+// leaves it by its exit, and the car puts him beside it on its next frame.
+void show_hero_on_foot(const ObjectRef& hero) {
   engine::Object& h = hero.get();
   if (engine::Object* car = h.parent())
     if (auto* entry = car->get<CarEntry>(); entry && entry->player() == &h && entry->opened()) {
@@ -60,7 +60,7 @@ void Level10::light2() { schedule("complete", 3); }  // 63 s: no fade-out
 void Level10::complete() {  // 66 s: the second part
   hide(CameraAnimation);
   destroy(Blip1);
-  show_hero(MainPlayer);
+  show_hero_on_foot(MainPlayer);
   show(Fade3);  // fades in from black on the park
   show(mapsystem);
   show(PlayerCar);
