@@ -52,6 +52,9 @@ void DropLevel9::SCene() {  // 3 s: the car in front of his house
   hide(OriginalFade);
   enable(SpeechText);
   hide(MainPlayer);
+  // The car he drove there goes with him: it stands out of the closing shot,
+  // and its dashboard (speed and gear) would stay over it while it is shown.
+  if (engine::Object* car = MainPlayer.get().parent(); car && car->get("CarController")) car->set_active(false);
   show(Fade);  // fades in from black on the closing shot
   hide(UI);
   show(Scene2);

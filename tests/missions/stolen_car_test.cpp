@@ -113,6 +113,8 @@ TEST_F(StolenCarTest, TheCarIsStolenAtTheHotelAndDrivenToTheDropOff) {
   EXPECT_TRUE(h.active("/Missions/Mission9/Scene2"));
   EXPECT_TRUE(h.active("/HUD/BlackBar"));
   EXPECT_FALSE(h.active("/VehicleCanvas"));
+  EXPECT_FALSE(car.active()) << "the car he sits in stays out of the shot";
+  EXPECT_FALSE(h.active("/Dashboard/Speed")) << "the speed stands over the closing shot";
   EXPECT_EQ(engine::drawing_camera(h.scene())->object().path(), "/Missions/Mission9/Scene2/Camera");
 
   // The line stands 15 s, then the screen turns black and the mission is done.
