@@ -9,6 +9,8 @@
 #include "missions/mission06.h"
 #include "missions/mission07.h"
 #include "missions/mission08.h"
+#include "missions/mission09.h"
+#include "missions/mission10.h"
 #include "missions/mission11.h"
 #include "missions/mission12.h"
 #include "missions/mission13.h"
@@ -34,6 +36,10 @@ void register_missions_types(engine::TypeRegistry& types) {
   types.add<Level6>("Level6");
   types.add<Level7>("Level7");
   types.add<Level8>("Level8");
+  types.add<Level9>("Level9");
+  types.add<DropLevel9>("DropLevel9");
+  types.add<Level10>("Level10");
+  types.add<DealerRun10>("DealerRun10");
   types.add<Level11>("Level11");
   types.add<Level12>("Level12");
   types.add<Level13>("Level13");
