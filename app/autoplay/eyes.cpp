@@ -36,7 +36,7 @@ std::string Eyes::scene_name() const { return scene() ? scene()->name() : std::s
 
 namespace {
 
-constexpr double kLookRoundEvery = 0.5;  // game seconds between walks over the whole scene
+constexpr double kLookRoundEvery = 2.0;  // game seconds between walks over the whole scene
 
 // The component behind a handle while it lives on a shown object, or null.
 template <class T>
