@@ -7,6 +7,9 @@
 //   click X Y                mouse down and up at one point
 //   window W H               resizes the window
 //   renderer                 the OpenGL renderer string
+//   breakdown [show|hide]    the frame-time breakdown: its mean phase times
+//                            (ms) and the one-draw-call yardstick; or shows
+//                            or hides it over the picture (as F3 does)
 #include "app/window_game.h"
 
 #include "app/console.h"
@@ -83,6 +86,25 @@ void add_window_commands(Console& console, engine::Engine& game, engine::view::W
   });
   console.add_command("renderer", [&window](std::string_view) {
     return "ok " + nlohmann::json(window.renderer_name()).dump();
+  });
+  console.add_command("breakdown", [&window](std::string_view rest) {
+    const auto w = words(rest);
+    if (w.size() == 1 && (w[0] == "show" || w[0] == "hide")) {
+      window.show_breakdown(w[0] == "show");
+      return std::string("ok");
+    }
+    if (!w.empty()) throw std::runtime_error("expected breakdown [show|hide]");
+    const engine::view::FrameTimes t = window.breakdown();
+    nlohmann::json phases = nlohmann::json::object();
+    for (std::size_t p = 0; p < engine::view::kFramePhases; ++p)
+      phases[engine::view::phase_name(static_cast<engine::view::FramePhase>(p))] = std::round(t.ms[p] * 100) / 100;
+    const engine::view::Window::Baseline flat = window.flat_baseline();
+    return "ok " + nlohmann::json{{"frame", std::round(t.total() * 100) / 100},
+                                  {"phases", phases},
+                                  {"exact", window.breakdown_shown()},
+                                  {"flat", std::round(flat.ms * 100) / 100},
+                                  {"triangles", flat.triangles}}
+                       .dump();
   });
 }
 

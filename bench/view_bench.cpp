@@ -1,7 +1,14 @@
-// Frames per second of the window at 1280x720 on SDL's offscreen driver
-// (Mesa's software renderer where there is no GPU): the main menu, and a
-// street of 1,000 boxes seen from a chase camera. Each frame is the whole
+// Frames per second of the window on SDL's offscreen driver (Mesa's software
+// renderer where there is no GPU), on the game's busiest views and at two
+// sizes, 1280x720 and 2400x1080 (a wide phone). Each frame is the whole
 // frame: the engine's step, the 3D picture, the UI, and the swap, waited for.
+//
+// Besides `fps` every view prints its frame-time breakdown (the mean
+// milliseconds of each phase over frames timed exactly, see
+// engine/view/frame_profile.h) and the yardstick: the same triangles drawn
+// with one flat shader in one draw call (`flat_ms`), with `x_flat`, the
+// frame's time as a multiple of it. For two cores:
+//   taskset -c 0,1 env LP_NUM_THREADS=2 build/bench/view_bench --benchmark_counters_tabular=true
 #include "app/game_types.h"
 #include "engine/view/window.h"
 
@@ -14,6 +21,7 @@
 namespace {
 
 constexpr int kFrames = 240;
+constexpr int kExactFrames = 60;
 
 // Buildings down both sides of a long road, cars in four lanes, lamp posts:
 // exactly `boxes` boxes in all.
@@ -43,15 +51,18 @@ std::string street(int boxes) {
   return s.str();
 }
 
-void frames_per_second(benchmark::State& state, const std::function<void(engine::Engine&)>& open) {
+using Open = std::function<void(engine::Engine&, engine::view::Window&)>;
+
+void frames_per_second(benchmark::State& state, const Open& open) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   auto game = make_game_engine({});
   engine::view::WindowOptions options;
   options.vsync = false;
+  options.width = static_cast<int>(state.range(0));
+  options.height = static_cast<int>(state.range(1));
   engine::view::Window window(*game, options);
-  open(*game);
-  for (int i = 0; i < 90; ++i) window.frame(1.0 / 60.0);  // past the fade-in
+  open(*game, window);
   window.finish();
   for (auto _ : state) {
     window.frame(1.0 / 60.0);
@@ -59,17 +70,81 @@ void frames_per_second(benchmark::State& state, const std::function<void(engine:
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draw_calls"] = window.draw_calls();
+
+  // The breakdown, timed exactly on frames of their own (the waits slow them a little).
+  window.set_exact_timing(true);
+  for (int i = 0; i < kExactFrames; ++i) window.frame(1.0 / 60.0);
+  const engine::view::FrameTimes t = window.breakdown();
+  window.set_exact_timing(false);
+  using P = engine::view::FramePhase;
+  const std::pair<const char*, P> phases[] = {{"engine_ms", P::Engine}, {"walk_ms", P::Walk}, {"batch_ms", P::Batch},
+                                              {"draw_ms", P::Draw},     {"post_ms", P::Post}, {"ui_ms", P::Ui},
+                                              {"swap_ms", P::Swap}};
+  for (const auto& [name, phase] : phases) state.counters[name] = t[phase];
+  const engine::view::Window::Baseline flat = window.flat_baseline(10);
+  state.counters["triangles"] = static_cast<double>(flat.triangles);
+  state.counters["flat_ms"] = flat.ms;
+  state.counters["x_flat"] = flat.ms > 0 ? t.total() / flat.ms : 0.0;
   state.SetLabel(window.renderer_name());
 }
 
-void BM_MainMenu(benchmark::State& state) {
-  frames_per_second(state, [](engine::Engine& game) { game.load_now("MainMenu"); });
+void run(engine::view::Window& window, int frames) {
+  for (int i = 0; i < frames; ++i) window.frame(1.0 / 60.0);
 }
-BENCHMARK(BM_MainMenu)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Mission 1 as the level selection opens it: the hero at his start on
+// Downtown Avenue, the street running north between the towers, the HUD.
+void BM_MissionStart(benchmark::State& state) {
+  frames_per_second(state, [](engine::Engine& game, engine::view::Window& window) {
+    game.store().write_int("Levelnumber", 0);
+    game.load_now("Scene1");
+    run(window, 120);  // past the fade-in
+  });
+}
+
+// The same start with the camera turned right (E held) to look east down
+// Main Boulevard, the longest view of the city.
+void BM_MissionStartBoulevard(benchmark::State& state) {
+  frames_per_second(state, [](engine::Engine& game, engine::view::Window& window) {
+    game.store().write_int("Levelnumber", 0);
+    game.load_now("Scene1");
+    run(window, 60);
+    game.input().feed_key("e", true);
+    run(window, 40);
+    game.input().feed_key("e", false);
+    run(window, 60);
+  });
+}
+
+void BM_Garage(benchmark::State& state) {
+  frames_per_second(state, [](engine::Engine& game, engine::view::Window& window) {
+    game.load_now("Garage");
+    run(window, 120);
+  });
+}
+
+void BM_MainMenu(benchmark::State& state) {
+  frames_per_second(state, [](engine::Engine& game, engine::view::Window& window) {
+    game.load_now("MainMenu");
+    run(window, 90);
+  });
+}
 
 void BM_Street1000Boxes(benchmark::State& state) {
-  frames_per_second(state, [](engine::Engine& game) { game.load_text("Street", street(1000)); });
+  frames_per_second(state, [](engine::Engine& game, engine::view::Window& window) {
+    game.load_text("Street", street(1000));
+    run(window, 90);
+  });
 }
-BENCHMARK(BM_Street1000Boxes)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+#define VIEW_BENCH(name)                                                                                       \
+  BENCHMARK(name)->Args({1280, 720})->Args({2400, 1080})->Iterations(kFrames)->UseRealTime()->Unit(         \
+      benchmark::kMillisecond)
+
+VIEW_BENCH(BM_MissionStart);
+VIEW_BENCH(BM_MissionStartBoulevard);
+VIEW_BENCH(BM_Garage);
+VIEW_BENCH(BM_MainMenu);
+VIEW_BENCH(BM_Street1000Boxes);
 
 }  // namespace

@@ -143,7 +143,8 @@ Renderer::Renderer() {
   glGenBuffers(1, &instance_buffer_);
   glGenVertexArrays(1, &empty_vao_);
   for (int k = 0; k < kMeshKinds; ++k) {
-    const MeshData data = make_mesh(kMeshOrder[k]);
+    mesh_data_[k] = make_mesh(kMeshOrder[k]);
+    const MeshData& data = mesh_data_[k];
     Mesh& m = meshes_[k];
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
@@ -272,6 +273,7 @@ void Renderer::draw_batches(const std::array<std::vector<Instance>, kMeshKinds>&
     if (size) glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), size, batches[k].data());
     offset += batches[k].size() * sizeof(Instance);
   }
+  lap(FramePhase::Batch);
   for (int k = 0; k < kMeshKinds; ++k) {
     if (batches[k].empty()) continue;
     const Mesh& m = meshes_[k];
@@ -291,6 +293,7 @@ void Renderer::draw_batches(const std::array<std::vector<Instance>, kMeshKinds>&
     instances_ += static_cast<int>(batches[k].size());
   }
   glBindVertexArray(0);
+  lap(FramePhase::Draw);
 }
 
 void Renderer::draw(const Scene* scene, int width, int height) {
@@ -319,7 +322,10 @@ void Renderer::draw(const Scene* scene, int width, int height) {
   const glm::mat4 view_proj =
       camera->projection_matrix(static_cast<float>(width) / static_cast<float>(std::max(height, 1))) *
       camera->view_matrix();
+  last_view_proj_ = view_proj;
+  last_eye_ = eye;
   collect(*scene, eye, view_proj);
+  lap(FramePhase::Walk);
   glm::vec3 towards_sun = glm::normalize(glm::vec3(0.35f, 0.85f, -0.4f));
   glm::vec3 sun_color(0.95f, 0.92f, 0.85f), ambient(0.42f, 0.45f, 0.52f);
   if (const SunLight* sun = scene_sun(*scene)) {
@@ -356,11 +362,48 @@ void Renderer::draw(const Scene* scene, int width, int height) {
   glDisable(GL_DEPTH_TEST);
   glFrontFace(GL_CCW);
   glUseProgram(0);
+  lap(FramePhase::Draw);
 
   const bool camera_changed = camera->handle() != last_camera_;
   last_camera_ = camera->handle();
   if (effects) post_process(*camera, camera_changed);
   else history_valid_ = false;
+  lap(FramePhase::Post);
+}
+
+void Renderer::lap(FramePhase phase) {
+  if (!clock_) return;
+  if (exact_) glFinish();
+  clock_->lap(phase);
+}
+
+Renderer::Baseline Renderer::flat_baseline(int repeats) {
+  baseline_triangles_.clear();
+  auto add = [&](int kind, const Instance& in, bool two_sided) {
+    const MeshData& mesh = mesh_data_[kind];
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+      glm::vec3 p[3];
+      for (int j = 0; j < 3; ++j) p[j] = glm::vec3(in.model * glm::vec4(mesh.vertices[mesh.indices[i + j]].position, 1.0f));
+      // A triangle seen from both sides is turned to face the eye, so that
+      // the baseline culls what the frame culled and keeps what it kept.
+      if (two_sided && glm::dot(glm::cross(p[1] - p[0], p[2] - p[0]), last_eye_ - p[0]) < 0.0f) std::swap(p[1], p[2]);
+      baseline_triangles_.insert(baseline_triangles_.end(), {p[0], p[1], p[2]});
+    }
+  };
+  for (int k = 0; k < kMeshKinds; ++k) {
+    for (const Instance& in : opaque_[k]) add(k, in, k == kPlane);
+    for (const Instance& in : see_through_[k]) add(k, in, true);
+  }
+  if (!baseline_) baseline_ = std::make_unique<FlatBaseline>();
+  Baseline b;
+  b.triangles = baseline_triangles_.size() / 3;
+  glFrontFace(GL_CW);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  b.ms = baseline_->measure(baseline_triangles_, last_view_proj_, picture_.width(), picture_.height(), repeats);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  return b;
 }
 
 void Renderer::post_process(const Camera& camera, bool camera_changed) {

@@ -5,7 +5,10 @@
 #pragma once
 
 #include "engine/handle.h"
+#include "engine/view/flat_baseline.h"
+#include "engine/view/frame_profile.h"
 #include "engine/view/gl.h"
+#include "engine/view/meshes.h"
 #include "engine/view/poses.h"
 
 #include <glm/mat4x4.hpp>
@@ -13,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +47,21 @@ class Renderer {
   int draw_calls() const { return draw_calls_; }
   int instances() const { return instances_; }
 
+  // Laps the drawing's phases on `clock` (null: none); with `exact`, waits
+  // for the driver at the end of each, so that each phase holds its own work.
+  void set_timing(PhaseClock* clock, bool exact) {
+    clock_ = clock;
+    exact_ = exact;
+  }
+  // The triangles of the last draw, drawn again with one flat shader in one
+  // draw into a picture of the same size: the mean milliseconds of one such
+  // draw, and how many triangles it was.
+  struct Baseline {
+    double ms = 0.0;
+    std::size_t triangles = 0;
+  };
+  Baseline flat_baseline(int repeats);
+
  private:
   struct Instance {
     glm::mat4 model;
@@ -59,7 +78,10 @@ class Renderer {
   void draw_batches(const std::array<std::vector<Instance>, kMeshKinds>& batches, bool see_through);
   void post_process(const Camera& camera, bool camera_changed);
 
+  void lap(FramePhase phase);
+
   std::array<Mesh, kMeshKinds> meshes_{};
+  std::array<MeshData, kMeshKinds> mesh_data_{};  // the same on the CPU, for the flat baseline
   GLuint instance_buffer_ = 0;
   GLsizeiptr instance_capacity_ = 0;
   GLuint shape_program_ = 0, blur_program_ = 0, grade_program_ = 0, empty_vao_ = 0;
@@ -76,6 +98,12 @@ class Renderer {
   Poses poses_;  // characters' limbs, swung by their animation state
   int draw_calls_ = 0;
   int instances_ = 0;
+  PhaseClock* clock_ = nullptr;
+  bool exact_ = false;
+  glm::mat4 last_view_proj_{1.0f};
+  glm::vec3 last_eye_{0.0f};
+  std::unique_ptr<FlatBaseline> baseline_;
+  std::vector<glm::vec3> baseline_triangles_;
 };
 
 }  // namespace engine::view

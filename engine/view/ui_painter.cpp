@@ -182,6 +182,41 @@ void UiPainter::draw_object(ImDrawList* dl, const Object& o, const ScreenRect& p
   for (const auto& child : o.children()) draw_object(dl, *child, r, scale, tint, held);
 }
 
+void UiPainter::draw_overlay(ImDrawList* dl, float width) {
+  // Small and plain, on a dark plate, so that it reads over any picture.
+  // A tab splits a line into a name and a value, which line up in columns.
+  ImFont* font = fonts_[0];
+  const float px = 16.0f, line = px * 1.2f, gap = 14.0f;
+  const char* const begin = overlay_.data();
+  const char* const end = begin + overlay_.size();
+  auto width_of = [&](const char* a, const char* b) { return font->CalcTextSizeA(px, FLT_MAX, 0.0f, a, b).x; };
+  float names = 0.0f, values = 0.0f, wide = 0.0f;  // column widths, and of lines without a tab
+  int lines = 0;
+  for (const char* p = begin; p < end; ++lines) {
+    const char* eol = std::find(p, end, '\n');
+    const char* tab = std::find(p, eol, '\t');
+    if (tab == eol) {
+      wide = std::max(wide, width_of(p, eol));
+    } else {
+      names = std::max(names, width_of(p, tab));
+      values = std::max(values, width_of(tab + 1, eol));
+    }
+    p = eol == end ? end : eol + 1;
+  }
+  const float box = std::max(wide, names + gap + values);
+  const float x = width - box - 16.0f, y = 8.0f;
+  dl->AddRectFilled(v2(x - 8, y - 6), v2(x + box + 8, y + line * lines + 6), IM_COL32(0, 0, 0, 190), 6.0f);
+  float top = y;
+  for (const char* p = begin; p < end; top += line) {
+    const char* eol = std::find(p, end, '\n');
+    const char* tab = std::find(p, eol, '\t');
+    const ImU32 white = IM_COL32(255, 255, 255, 255);
+    dl->AddText(font, px, v2(x, top), white, p, tab);
+    if (tab != eol) dl->AddText(font, px, v2(x + box - width_of(tab + 1, eol), top), white, tab + 1, eol);
+    p = eol == end ? end : eol + 1;
+  }
+}
+
 void UiPainter::draw(const Scene* scene, const GuiPass& gui, int width, int height,
                      const std::function<bool(const Button&)>& held) {
   ImGui::SetCurrentContext(context_);
@@ -213,6 +248,7 @@ void UiPainter::draw(const Scene* scene, const GuiPass& gui, int width, int heig
       draw_text(dl, item.text, item.rect, px, 0, tinted(item.color, 0, 1, 1), true);
     }
   }
+  if (!overlay_.empty()) draw_overlay(dl, w);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <vector>
@@ -53,6 +54,14 @@ struct Window::Impl {
   // Screenshots asked for during the frame, written once it is drawn. Shared
   // with the scenes' captures, which may outlive the window.
   std::shared_ptr<std::vector<std::string>> pending = std::make_shared<std::vector<std::string>>();
+
+  // The frame-time breakdown.
+  FrameTimes times;
+  FrameAverage average;
+  PhaseClock clock;
+  bool breakdown_shown = false, exact = false;
+  Window::Baseline baseline;
+  int frames_since_baseline = 0;
 
   Impl(Engine& e, WindowOptions o) : engine(e), options(std::move(o)), pointer(e) {}
 
@@ -208,6 +217,7 @@ struct Window::Impl {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
           if (e.key.repeat) break;
+          if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3) show_breakdown(!breakdown_shown);
           const std::string name = lower(SDL_GetKeyName(e.key.keysym.sym));
           if (!name.empty()) engine.input().feed_key(name, e.type == SDL_KEYDOWN);
           break;
@@ -217,13 +227,43 @@ struct Window::Impl {
     }
   }
 
+  void show_breakdown(bool shown) {
+    breakdown_shown = shown;
+    average.clear();
+    frames_since_baseline = 1 << 20;  // measure the baseline at the first chance
+    if (!shown) painter->set_overlay("");
+  }
+
+  void lap(FramePhase phase) {
+    if (breakdown_shown || exact) glFinish();
+    clock.lap(phase);
+  }
+
+  // The breakdown's read-out: the mean of the last frames, one line a phase.
+  void write_overlay() {
+    const FrameTimes m = average.mean();
+    const double total = m.total();
+    char text[640];
+    int n = std::snprintf(text, sizeof text, "frame\t%.1f ms (%.0f fps)\n", total, total > 0 ? 1000.0 / total : 0.0);
+    for (std::size_t p = 0; p < kFramePhases && n > 0 && n < static_cast<int>(sizeof text); ++p)
+      n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "%s\t%.2f ms\n",
+                         phase_name(static_cast<FramePhase>(p)), m.ms[p]);
+    if (n > 0 && n < static_cast<int>(sizeof text))
+      std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "one flat draw call\t%.2f ms, %zu triangles",
+                    baseline.ms, baseline.triangles);
+    painter->set_overlay(text);
+  }
+
   void draw() {
     SDL_GL_MakeCurrent(window, gl);
     const glm::ivec2 size = drawable();
+    renderer->set_timing(&clock, breakdown_shown || exact);
     renderer->draw(engine.scene(), size.x, size.y);
     renderer->picture().bind();
+    if (breakdown_shown) write_overlay();
     painter->draw(engine.scene(), engine.gui(), size.x, size.y,
                   [this](const Button& b) { return pointer.held(b); });
+    lap(FramePhase::Ui);
     drawn = true;
     const std::vector<std::string> paths = std::move(*pending);
     pending->clear();
@@ -235,7 +275,9 @@ struct Window::Impl {
       }
     }
     renderer->present(size.x, size.y);
+    lap(FramePhase::Post);
     SDL_GL_SwapWindow(window);
+    lap(FramePhase::Swap);
   }
 
   void save(const std::string& path) {
@@ -262,11 +304,23 @@ Window::~Window() = default;
 
 void Window::frame(double frame_time) {
   Impl& w = *impl_;
+  w.times = FrameTimes{};
+  w.clock.start(w.times);
   w.process_events();
+  w.lap(FramePhase::Events);
   w.engine.clock().set_frame_time(frame_time);
   w.engine.frame();
   w.sync_sound();
+  w.lap(FramePhase::Engine);
   w.draw();
+  w.average.add(w.times);
+  // While the breakdown is shown its yardstick is measured again now and
+  // then, after the frame, so that the stall is in no phase.
+  if (w.breakdown_shown && ++w.frames_since_baseline >= 120) {
+    w.frames_since_baseline = 0;
+    const Renderer::Baseline b = w.renderer->flat_baseline(1);
+    w.baseline = {b.ms, b.triangles};
+  }
 }
 
 void Window::run() {
@@ -330,5 +384,20 @@ std::string Window::video_driver() const { return impl_->video_driver(); }
 bool Window::has_sound() const { return impl_->audio != 0; }
 glm::ivec2 Window::drawable_size() const { return impl_->drawable(); }
 int Window::draw_calls() const { return impl_->renderer->draw_calls(); }
+
+void Window::show_breakdown(bool shown) { impl_->show_breakdown(shown); }
+bool Window::breakdown_shown() const { return impl_->breakdown_shown; }
+void Window::set_exact_timing(bool exact) {
+  impl_->exact = exact;
+  impl_->average.clear();
+}
+FrameTimes Window::breakdown() const { return impl_->average.mean(); }
+
+Window::Baseline Window::flat_baseline(int repeats) {
+  SDL_GL_MakeCurrent(impl_->window, impl_->gl);
+  const Renderer::Baseline b = impl_->renderer->flat_baseline(repeats);
+  impl_->baseline = {b.ms, b.triangles};
+  return impl_->baseline;
+}
 
 }  // namespace engine::view
