@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -51,27 +53,48 @@ std::string street(int boxes) {
   return s.str();
 }
 
+double process_cpu_ms() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-3);
+}
+
+void run(engine::view::Window& window, int frames) {
+  for (int i = 0; i < frames; ++i) window.frame(1.0 / 60.0);
+}
+
 using Open = std::function<void(engine::Engine&, engine::view::Window&)>;
 
-void frames_per_second(benchmark::State& state, const Open& open) {
+// `dynamic`: with dynamic resolution, which has time to settle first.
+void frames_per_second(benchmark::State& state, const Open& open, bool dynamic = false) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   auto game = make_game_engine({});
   engine::view::WindowOptions options;
   options.vsync = false;
+  options.dynamic_resolution = dynamic;
   options.width = static_cast<int>(state.range(0));
   options.height = static_cast<int>(state.range(1));
   engine::view::Window window(*game, options);
   open(*game, window);
+  if (dynamic) run(window, 600);
   window.finish();
+  const double cpu_before = process_cpu_ms();
   for (auto _ : state) {
     window.frame(1.0 / 60.0);
     window.finish();
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  // The work of a frame on every thread (the renderer's own threads too),
+  // which a busy machine disturbs less than the wall time.
+  state.counters["cpu_ms"] = (process_cpu_ms() - cpu_before) / static_cast<double>(state.iterations());
   state.counters["draw_calls"] = window.draw_calls();
+  state.counters["share"] = window.resolution_scale();
 
-  // The breakdown, timed exactly on frames of their own (the waits slow them a little).
+  // The breakdown, timed exactly on frames of their own (the waits slow them
+  // a little), at the share the frames above ended at.
+  window.set_resolution(false, window.resolution_scale());
   window.set_exact_timing(true);
   for (int i = 0; i < kExactFrames; ++i) window.frame(1.0 / 60.0);
   const engine::view::FrameTimes t = window.breakdown();
@@ -86,10 +109,6 @@ void frames_per_second(benchmark::State& state, const Open& open) {
   state.counters["flat_ms"] = flat.ms;
   state.counters["x_flat"] = flat.ms > 0 ? t.total() / flat.ms : 0.0;
   state.SetLabel(window.renderer_name());
-}
-
-void run(engine::view::Window& window, int frames) {
-  for (int i = 0; i < frames; ++i) window.frame(1.0 / 60.0);
 }
 
 // Mission 1 as the level selection opens it: the hero at his start on
@@ -114,6 +133,19 @@ void BM_MissionStartBoulevard(benchmark::State& state) {
     game.input().feed_key("e", false);
     run(window, 60);
   });
+}
+
+// The mission start with dynamic resolution: the share of the window the 3D
+// settles at (`share`) to keep sixty frames a second.
+void BM_MissionStartDynamic(benchmark::State& state) {
+  frames_per_second(
+      state,
+      [](engine::Engine& game, engine::view::Window& window) {
+        game.store().write_int("Levelnumber", 0);
+        game.load_now("Scene1");
+        run(window, 120);
+      },
+      true);
 }
 
 void BM_Garage(benchmark::State& state) {
@@ -143,6 +175,7 @@ void BM_Street1000Boxes(benchmark::State& state) {
 
 VIEW_BENCH(BM_MissionStart);
 VIEW_BENCH(BM_MissionStartBoulevard);
+VIEW_BENCH(BM_MissionStartDynamic);
 VIEW_BENCH(BM_Garage);
 VIEW_BENCH(BM_MainMenu);
 VIEW_BENCH(BM_Street1000Boxes);

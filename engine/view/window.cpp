@@ -5,6 +5,7 @@
 #include "engine/view/gl.h"
 #include "engine/view/pointer.h"
 #include "engine/view/renderer.h"
+#include "engine/view/resolution.h"
 #include "engine/view/sound.h"
 #include "engine/view/ui_painter.h"
 
@@ -45,6 +46,7 @@ struct Window::Impl {
   int refresh_rate = 60;
   bool closed = false;
   bool drawn = false;
+  bool has_depth = false;  // the window's own framebuffer has a depth buffer: the 3D can go straight into it
 
   std::unique_ptr<Renderer> renderer;
   std::unique_ptr<UiPainter> painter;
@@ -55,6 +57,12 @@ struct Window::Impl {
   // with the scenes' captures, which may outlive the window.
   std::shared_ptr<std::vector<std::string>> pending = std::make_shared<std::vector<std::string>>();
 
+  // Dynamic resolution: the share of the window's size the 3D is drawn at.
+  ResolutionGovernor governor;
+  bool dynamic = true;
+  float scale = 1.0f, drawn_scale = 1.0f;
+  std::unique_ptr<RenderTarget> capture;  // a frame drawn again for a screenshot between frames
+
   // The frame-time breakdown.
   FrameTimes times;
   FrameAverage average;
@@ -63,12 +71,13 @@ struct Window::Impl {
   Window::Baseline baseline;
   int frames_since_baseline = 0;
 
-  Impl(Engine& e, WindowOptions o) : engine(e), options(std::move(o)), pointer(e) {}
+  Impl(Engine& e, WindowOptions o) : engine(e), options(std::move(o)), pointer(e), dynamic(options.dynamic_resolution) {}
 
   ~Impl() {
     pending->clear();
     if (audio) SDL_CloseAudioDevice(audio);
     mixer.reset();
+    capture.reset();
     painter.reset();
     renderer.reset();
     if (gl) SDL_GL_DeleteContext(gl);
@@ -97,7 +106,12 @@ struct Window::Impl {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene has a depth buffer of its own
+    // Eight bits a channel, as the render targets have, so that a frame drawn
+    // straight into the window and one drawn again for a screenshot agree.
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                               options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) throw NoDisplay(SDL_GetError());
@@ -110,6 +124,9 @@ struct Window::Impl {
     if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0 && mode.refresh_rate > 0)
       refresh_rate = mode.refresh_rate;
 
+    int depth_bits = 0;
+    has_depth = SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth_bits) == 0 && depth_bits >= 16;
+    governor = ResolutionGovernor(1000.0 / refresh_rate);
     renderer = std::make_unique<Renderer>();
     painter = std::make_unique<UiPainter>(engine.content_dir(), engine.log());
     open_sound();
@@ -254,38 +271,53 @@ struct Window::Impl {
     painter->set_overlay(text);
   }
 
+  void paint(glm::ivec2 size) {
+    painter->draw(engine.scene(), engine.gui(), size.x, size.y, [this](const Button& b) { return pointer.held(b); });
+  }
+
+  static void write_png(const std::string& path, const std::vector<std::uint8_t>& rgb, glm::ivec2 size) {
+    if (!stbi_write_png(path.c_str(), size.x, size.y, 3, rgb.data(), size.x * 3))
+      throw std::runtime_error("cannot write the screenshot " + path);
+  }
+
   void draw() {
     SDL_GL_MakeCurrent(window, gl);
     const glm::ivec2 size = drawable();
     renderer->set_timing(&clock, breakdown_shown || exact);
-    renderer->draw(engine.scene(), size.x, size.y);
-    renderer->picture().bind();
+    renderer->draw(engine.scene(), {0, size.x, size.y, has_depth}, scale);
+    drawn_scale = scale;
     if (breakdown_shown) write_overlay();
-    painter->draw(engine.scene(), engine.gui(), size.x, size.y,
-                  [this](const Button& b) { return pointer.held(b); });
+    paint(size);
     lap(FramePhase::Ui);
     drawn = true;
+    // Screenshots asked for during the frame are of this very picture.
     const std::vector<std::string> paths = std::move(*pending);
     pending->clear();
     for (const std::string& path : paths) {
       try {
-        save(path);
+        write_png(path, Renderer::read_pixels(0, size.x, size.y), size);
       } catch (const std::exception& e) {
         engine.log().write(e.what());
       }
     }
-    renderer->present(size.x, size.y);
-    lap(FramePhase::Post);
     SDL_GL_SwapWindow(window);
     lap(FramePhase::Swap);
   }
 
+  // Between frames the window's picture is gone with the swap: the last
+  // frame is drawn once more, alike, into a picture of its own.
   void save(const std::string& path) {
     if (!drawn) draw();
-    int w = 0, h = 0;
-    const std::vector<std::uint8_t> rgb = renderer->read_pixels(w, h);
-    if (!stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3))
-      throw std::runtime_error("cannot write the screenshot " + path);
+    SDL_GL_MakeCurrent(window, gl);
+    const glm::ivec2 size = drawable();
+    if (!capture) capture = std::make_unique<RenderTarget>();
+    capture->ensure(size.x, size.y, true);
+    renderer->set_timing(nullptr, false);
+    renderer->draw(engine.scene(), {capture->framebuffer(), size.x, size.y, true}, drawn_scale, true);
+    paint(size);
+    const std::vector<std::uint8_t> rgb = Renderer::read_pixels(capture->framebuffer(), size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    write_png(path, rgb, size);
   }
 
   void sync_sound() {
@@ -314,6 +346,7 @@ void Window::frame(double frame_time) {
   w.lap(FramePhase::Engine);
   w.draw();
   w.average.add(w.times);
+  if (w.dynamic) w.scale = w.governor.next(w.times.total());
   // While the breakdown is shown its yardstick is measured again now and
   // then, after the frame, so that the stall is in no phase.
   if (w.breakdown_shown && ++w.frames_since_baseline >= 120) {
@@ -384,6 +417,14 @@ std::string Window::video_driver() const { return impl_->video_driver(); }
 bool Window::has_sound() const { return impl_->audio != 0; }
 glm::ivec2 Window::drawable_size() const { return impl_->drawable(); }
 int Window::draw_calls() const { return impl_->renderer->draw_calls(); }
+
+void Window::set_resolution(bool dynamic, float scale) {
+  impl_->dynamic = dynamic;
+  impl_->governor.reset();
+  impl_->scale = dynamic ? 1.0f : std::clamp(scale, ResolutionGovernor::kFloor, 1.0f);
+}
+bool Window::dynamic_resolution() const { return impl_->dynamic; }
+float Window::resolution_scale() const { return impl_->drawn_scale; }
 
 void Window::show_breakdown(bool shown) { impl_->show_breakdown(shown); }
 bool Window::breakdown_shown() const { return impl_->breakdown_shown; }
