@@ -4,11 +4,14 @@
 // pass's pictures and labels back to front by depth, so a fader covers all.
 #pragma once
 
+#include "engine/view/cover.h"
 #include "engine/view/pictures.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct ImDrawList;
 struct ImFont;
@@ -63,6 +66,20 @@ class UiPainter {
   std::string font_file_;
   ImFont* fonts_[3] = {nullptr, nullptr, nullptr};
   std::string overlay_;
+
+  // Kept between frames so that their memory is reused.
+  struct Line {
+    const char *begin, *end;
+    float width;
+  };
+  struct Shows {  // what of a GUI pass rectangle is drawn
+    bool cut = false;  // only pieces_[first, first + count); else the whole
+    std::size_t first = 0, count = 0;
+  };
+  std::vector<Line> lines_;
+  std::vector<std::size_t> order_;
+  std::vector<Shows> shows_;
+  std::vector<Box> pieces_, covers_, scratch_;
 };
 
 }  // namespace engine::view
