@@ -1,36 +1,50 @@
 // The automation console: one command a line in, one answer a line out
 // ("ok", "ok VALUE" with VALUE as JSON, or "error: MESSAGE"). It is how
 // tests, scripts and people drive the real game, headless or in the window.
+// Its commands live in one table (word, usage, what it answers, function),
+// which `help` lists and the README's table is checked against.
 #pragma once
 
 #include "engine/engine.h"
 
 #include <functional>
 #include <iosfwd>
-#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Console {
  public:
+  // A command gets the rest of the line and returns the answer; what it
+  // throws is answered as "error: MESSAGE".
+  using Command = std::function<std::string(std::string_view rest)>;
+  struct Entry {
+    std::string word;   // the first word of the line
+    std::string usage;  // "load NAME"; several forms are separated by ", "
+    std::string does;   // what it answers, for `help` and the README
+    Command run;
+  };
+
   explicit Console(engine::Engine& engine);
 
   // Runs one command. Errors are answered, never thrown.
   std::string execute(std::string_view line);
   bool quit_requested() const { return quit_; }
 
-  // Extra commands (the window adds "screenshot FILE"). The handler gets the
-  // rest of the line and returns the answer.
-  using Command = std::function<std::string(std::string_view rest)>;
-  void add_command(std::string name, Command command) { extra_[std::move(name)] = std::move(command); }
+  // Adds a command, or replaces the one with that word in its place in the
+  // table (the window runs `run` and `frames` in its own frames).
+  void add_command(std::string word, std::string usage, std::string does, Command command);
+  const std::vector<Entry>& commands() const { return commands_; }
+  // The table as Markdown rows, "| `usage` | does |", the way the README shows it.
+  std::string markdown_table() const;
 
   // Reads commands until the end of input or "quit"; returns the exit code (0).
   int run(std::istream& in, std::ostream& out);
 
  private:
-  std::string dispatch(std::string_view word, std::string_view rest);
+  void add_builtin_commands();
 
   engine::Engine& engine_;
-  std::map<std::string, Command, std::less<>> extra_;
+  std::vector<Entry> commands_;
   bool quit_ = false;
 };

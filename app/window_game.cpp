@@ -49,24 +49,26 @@ void add_window_commands(Console& console, engine::Engine& game, engine::view::W
     for (long long i = 0; i < n && !window.closed(); ++i) window.frame(frame_time);
   };
   // Errors thrown here are answered as "error: ..." by the console.
-  console.add_command("run", [run_frames, frame_time](std::string_view rest) {
+  console.add_command("run", "run SECONDS", "frames drawn in the window for that long, at the frame time of the settings",
+                      [run_frames, frame_time](std::string_view rest) {
     const double seconds = number(std::string(rest));
     if (seconds < 0) throw std::runtime_error("cannot run backwards");
     run_frames(std::llround(seconds / frame_time));
     return std::string("ok");
   });
-  console.add_command("frames", [run_frames](std::string_view rest) {
+  console.add_command("frames", "frames N", "N frames drawn in the window", [run_frames](std::string_view rest) {
     const double n = number(std::string(rest));
     if (n < 0 || n != std::floor(n)) throw std::runtime_error("expected a whole number of frames");
     run_frames(static_cast<long long>(n));
     return std::string("ok");
   });
-  console.add_command("screenshot", [&window](std::string_view rest) {
+  console.add_command("screenshot", "screenshot FILE", "the last drawn picture as a PNG", [&window](std::string_view rest) {
     if (rest.empty()) throw std::runtime_error("expected screenshot FILE");
     window.save_screenshot(std::string(rest));
     return std::string("ok");
   });
-  console.add_command("mouse", [&window](std::string_view rest) {
+  console.add_command("mouse", "mouse down|move|up X Y", "the mouse, through the window's event queue (window pixels)",
+                      [&window](std::string_view rest) {
     const auto w = words(rest);
     if (w.size() != 3 || (w[0] != "down" && w[0] != "move" && w[0] != "up"))
       throw std::runtime_error("expected mouse down|move|up X Y");
@@ -74,14 +76,14 @@ void add_window_commands(Console& console, engine::Engine& game, engine::view::W
     window.push_mouse(action, {number(w[1]), number(w[2])});
     return std::string("ok");
   });
-  console.add_command("click", [&window](std::string_view rest) {
+  console.add_command("click", "click X Y", "mouse down and up at one point", [&window](std::string_view rest) {
     const auto w = words(rest);
     if (w.size() != 2) throw std::runtime_error("expected click X Y");
     window.push_mouse(MouseAction::Down, {number(w[0]), number(w[1])});
     window.push_mouse(MouseAction::Up, {number(w[0]), number(w[1])});
     return std::string("ok");
   });
-  console.add_command("window", [&window](std::string_view rest) {
+  console.add_command("window", "window W H", "resizes the window", [&window](std::string_view rest) {
     const auto w = words(rest);
     if (w.size() != 2) throw std::runtime_error("expected window WIDTH HEIGHT");
     const double width = number(w[0]), height = number(w[1]);
@@ -89,10 +91,12 @@ void add_window_commands(Console& console, engine::Engine& game, engine::view::W
     window.set_size(static_cast<int>(width), static_cast<int>(height));
     return std::string("ok");
   });
-  console.add_command("renderer", [&window](std::string_view) {
+  console.add_command("renderer", "renderer", "the OpenGL renderer string", [&window](std::string_view) {
     return "ok " + nlohmann::json(window.renderer_name()).dump();
   });
-  console.add_command("resolution", [&window](std::string_view rest) {
+  console.add_command("resolution", "resolution [auto|SHARE]",
+                      "the share of the window the 3D is drawn at: auto follows the frame rate, 0.6 to 1 fixes it",
+                      [&window](std::string_view rest) {
     const auto w = words(rest);
     if (w.size() > 1) throw std::runtime_error("expected resolution [auto|SHARE]");
     if (w.size() == 1 && w[0] == "auto") {
@@ -106,7 +110,9 @@ void add_window_commands(Console& console, engine::Engine& game, engine::view::W
                                   {"share", std::round(window.resolution_scale() * 100) / 100}}
                        .dump();
   });
-  console.add_command("breakdown", [&window](std::string_view rest) {
+  console.add_command("breakdown", "breakdown [show|hide]",
+                      "the frame-time breakdown and the one-draw-call yardstick (ms); or shown over the picture",
+                      [&window](std::string_view rest) {
     const auto w = words(rest);
     if (w.size() == 1 && (w[0] == "show" || w[0] == "hide")) {
       window.show_breakdown(w[0] == "show");

@@ -46,8 +46,10 @@ class Component {
 
   bool enabled() const { return enabled_; }
   void set_enabled(bool enabled);
-  // Enabled, on an active object, not destroyed: the hooks may run.
-  bool live() const { return enabled_ && object_->active() && !object_->destroyed(); }
+  // Enabled, on an active object, neither it nor its object destroyed: the hooks may run.
+  bool live() const { return enabled_ && !removed_ && object_->active() && !object_->destroyed(); }
+  // Marked by Object::remove; its hooks stop at once and it goes at the end of the frame.
+  bool removed() const { return removed_; }
 
   // Schedules one of this component's own steps by name, `delay` seconds of
   // game time from now. Never runs inside the calling step; survives hiding
@@ -81,6 +83,7 @@ class Component {
   const TypeInfo* type_ = nullptr;
   Handle handle_;
   bool enabled_ = true;
+  bool removed_ = false;
   bool awoken_ = false;
   bool started_ = false;
   bool enable_hook_ran_ = false;  // on_enable ran and on_disable has not

@@ -28,6 +28,14 @@ void Input::feed_touch_move(int finger, glm::vec2 position) {
   queue_.push_back({Event::TouchMove, {}, finger, position});
 }
 void Input::feed_touch_end(int finger) { queue_.push_back({Event::TouchEnd, {}, finger}); }
+void Input::feed_axis(std::string_view name, float value) {
+  queue_.push_back({Event::Axis, normalise(name), 0, glm::vec2(std::clamp(value, -1.0f, 1.0f), 0.0f)});
+}
+
+float Input::axis(std::string_view name) const {
+  auto it = axes_.find(normalise(name));
+  return it == axes_.end() ? 0.0f : it->second;
+}
 
 bool Input::key(std::string_view name) const { return held_.count(normalise(name)) > 0; }
 bool Input::key_down(std::string_view name) const { return went_down_.count(normalise(name)) > 0; }
@@ -53,7 +61,9 @@ void Input::begin_frame() {
   std::set<int> fingers_begun_or_ended;
   while (!queue_.empty()) {
     Event& e = queue_.front();
-    if (e.kind == Event::KeyDown || e.kind == Event::KeyUp) {
+    if (e.kind == Event::Axis) {
+      axes_[e.key] = e.position.x;  // an axis takes every change at once: only its value counts
+    } else if (e.kind == Event::KeyDown || e.kind == Event::KeyUp) {
       if (keys_changed.count(e.key)) break;  // second change of one key waits a frame
       keys_changed.insert(e.key);
       if (e.kind == Event::KeyDown) {
@@ -93,6 +103,7 @@ void Input::clear() {
   went_down_.clear();
   went_up_.clear();
   touches_.clear();
+  axes_.clear();
 }
 
 }  // namespace engine

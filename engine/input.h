@@ -1,4 +1,4 @@
-// Touches and keys as the game reads them. The view (real events) and the
+// Touches, keys and a game controller's axes as the game reads them. The view (real events) and the
 // console or tests (scripted events) feed it; events are applied at the start
 // of the next frame, one change per key or finger per frame, so a tap is seen
 // going down on one frame and up on the next.
@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 
 #include <deque>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -31,12 +32,18 @@ class Input {
   void feed_touch_begin(int finger, glm::vec2 position);
   void feed_touch_move(int finger, glm::vec2 position);
   void feed_touch_end(int finger);
+  // A game controller: its buttons are keys named "pad a", "pad start", ...;
+  // its sticks and triggers are axes ("pad leftx" -1 left .. 1 right, "pad
+  // lefty" -1 up .. 1 down, "pad righttrigger" 0 .. 1), held at the value
+  // last fed.
+  void feed_axis(std::string_view name, float value);
 
   // Reading, for the current frame.
   bool key(std::string_view name) const;       // held
   bool key_down(std::string_view name) const;  // went down this frame
   bool key_up(std::string_view name) const;    // went up this frame
   bool any_key_down() const { return !went_down_.empty(); }
+  float axis(std::string_view name) const;  // 0 for an axis never fed
   const std::vector<Touch>& touches() const { return touches_; }
   int touch_count() const { return static_cast<int>(touches_.size()); }
   const Touch* touch(int finger) const;
@@ -48,16 +55,17 @@ class Input {
 
  private:
   struct Event {
-    enum Kind { KeyDown, KeyUp, TouchBegin, TouchMove, TouchEnd } kind;
+    enum Kind { KeyDown, KeyUp, TouchBegin, TouchMove, TouchEnd, Axis } kind;
     std::string key;
     int finger = 0;
-    glm::vec2 position{0.0f};
+    glm::vec2 position{0.0f};  // an axis event keeps its value in x
   };
   static std::string normalise(std::string_view name);
 
   std::deque<Event> queue_;
   std::set<std::string, std::less<>> held_, went_down_, went_up_;
   std::vector<Touch> touches_;
+  std::map<std::string, float, std::less<>> axes_;
 };
 
 }  // namespace engine

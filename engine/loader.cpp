@@ -134,8 +134,11 @@ class Build {
 
   const JsonDoc& open_prefab(const std::string& name, const JsonDoc* from, const std::string& pointer,
                              const Object* at = nullptr) {
-    if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
+    if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {
+      // Copied at run time, a template has no file that named it.
+      if (!from) throw LoadError("bad prefab name \"" + name + "\"");
       fail(*from, pointer, at, "bad prefab name \"" + name + "\"");
+    }
     const JsonDoc& doc = load(engine_.content_dir() + "/prefabs/" + name + ".json", from, pointer, at);
     if (!doc.root.is_object()) fail(doc, "", nullptr, "a prefab file is an object { \"format\": 1, \"object\": {...} }");
     check_format(doc);
@@ -309,7 +312,9 @@ class Build {
 
 Object& PathResolver::object_at(const std::string& path) const {
   Object* found = nullptr;
-  if (path.rfind("./", 0) == 0) {
+  if (path == "./" && base_) {
+    found = scene_.at_path(base_->path());  // the prefab's root itself
+  } else if (path.rfind("./", 0) == 0) {
     found = scene_.at_path(base_ ? base_->path() + path.substr(1) : path.substr(1));
   } else if (!path.empty() && path.front() == '/') {
     found = scene_.at_path(path);

@@ -14,7 +14,8 @@
 //                 "set": { "Child/Sub:Type.field": VALUE, ":Type.field": VALUE } }
 // Prefab file:  { "format": 1, "object": OBJECT }  in prefabs/NAME.json
 // References:   "/A/B" (from the scene root), "./A/B" (from the root of the
-//               prefab they are written in), either with ":Type" for a component.
+//               prefab they are written in; "./" is that root), either with
+//               ":Type" for a component.
 #pragma once
 
 #include "engine/json_doc.h"

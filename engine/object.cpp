@@ -166,6 +166,11 @@ Component& Object::add(std::string_view type_name) {
   return scene_->add_component(*this, *type);
 }
 
+void Object::remove(Component& component) {
+  if (&component.object() != this) throw ValueError("that component is not on " + path());
+  scene_->remove_component(component);
+}
+
 Component& Object::add(const std::type_info& type) {
   const TypeInfo* info = scene_->engine().types().find(type);
   if (!info) throw ValueError(std::string("component type is not registered: ") + type.name());

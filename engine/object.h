@@ -102,6 +102,9 @@ class Object {
   }
   Component& add(std::string_view type_name);
   Component& add(const std::type_info& type);
+  // Removes one component: it is disabled now (its hooks stop, its pending
+  // steps will be skipped) and leaves the object at the end of the frame.
+  void remove(Component& component);
 
  private:
   friend class Scene;

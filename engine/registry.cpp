@@ -81,6 +81,11 @@ void FieldTraits<glm::vec3>::from_json(glm::vec3& v, const nlohmann::json& j, co
   v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
 
+void FieldTraits<glm::vec2>::from_json(glm::vec2& v, const nlohmann::json& j, const RefResolver&) {
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) throw_kind("a vector [x, y]", j);
+  v = {j[0].get<float>(), j[1].get<float>()};
+}
+
 nlohmann::json FieldTraits<Color>::to_json(const Color& c) {
   return nlohmann::json::array({float_for_json(c.r), float_for_json(c.g), float_for_json(c.b), float_for_json(c.a)});
 }

@@ -20,6 +20,7 @@
 #include "engine/errors.h"
 #include "engine/refs.h"
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
 
@@ -274,6 +275,13 @@ struct FieldTraits<glm::vec3> : PlainCopy<glm::vec3> {
     return nlohmann::json::array({float_for_json(v.x), float_for_json(v.y), float_for_json(v.z)});
   }
   static void from_json(glm::vec3& v, const nlohmann::json& j, const RefResolver&);
+};
+
+template <>
+struct FieldTraits<glm::vec2> : PlainCopy<glm::vec2> {
+  static const char* kind() { return "2-vector"; }
+  static nlohmann::json to_json(const glm::vec2& v) { return nlohmann::json::array({float_for_json(v.x), float_for_json(v.y)}); }
+  static void from_json(glm::vec2& v, const nlohmann::json& j, const RefResolver&);
 };
 
 template <>

@@ -210,6 +210,7 @@ void Scene::destroy(Object& object, double delay) {
     return;
   }
   // Hooks stop now; the objects stay in the tree, marked, until the end of the frame.
+  ++destroy_marks_;
   std::vector<Object*> stack{&object};
   while (!stack.empty()) {
     Object* o = stack.back();
@@ -220,7 +221,31 @@ void Scene::destroy(Object& object, double delay) {
   to_destroy_.push_back(object.handle_);
 }
 
+void Scene::remove_component(Component& c) {
+  if (c.removed_ || c.object_->destroyed_) return;
+  c.removed_ = true;
+  refresh_component(c);  // no longer live: its disable hook runs now
+  to_remove_.push_back(c.handle_);
+}
+
+void Scene::flush_removed() {
+  while (!to_remove_.empty()) {
+    std::vector<Handle> batch;
+    batch.swap(to_remove_);
+    for (Handle h : batch) {
+      auto* c = static_cast<Component*>(Slots::get(h));
+      if (!c || c->object_->destroyed_) continue;  // its object's own destruction takes it
+      engine_->guarded(c, "on_destroy", [&] { c->on_destroy(); });
+      forget(c);
+      auto& list = c->object_->components_;
+      auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
+      if (it != list.end()) list.erase(it);  // frees it; its handle dies with it
+    }
+  }
+}
+
 void Scene::flush_destroyed() {
+  flush_removed();
   // Hooks first (they may destroy more), then the component list loses the
   // dying ones in one pass, then the objects are freed.
   std::vector<Object*> doomed;

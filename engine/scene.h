@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,6 +72,9 @@ class Scene {
   // Destroys the object and its children at the end of the frame, or after
   // `delay` seconds of game time. Its hooks stop at once.
   void destroy(Object& object, double delay = 0.0);
+  // How many times objects have been marked destroyed: systems that keep
+  // their own lists look again only when it has changed.
+  std::uint64_t destroy_marks() const { return destroy_marks_; }
 
   template <class S>
   S* system() const {
@@ -79,6 +83,9 @@ class Scene {
     return nullptr;
   }
   void add_system(std::unique_ptr<SceneSystem> system) { systems_.push_back(std::move(system)); }
+
+  // Marks one component removed (Object::remove); it goes at the end of the frame.
+  void remove_component(Component& c);
 
   // Runs awake, on_enable and on_disable as a component's state requires.
   void refresh_component(Component& c);
@@ -96,6 +103,7 @@ class Scene {
   void step_systems(double dt);
   void notify_moved(Object& object);
   void flush_destroyed();
+  void flush_removed();
   void run_destroy_hooks(Object& object);
   void teardown();
   Object& copy_object(const Object& source, Object* parent, CloneMap& map,
@@ -113,6 +121,8 @@ class Scene {
   std::vector<Component*> updaters_, fixed_updaters_, gui_drawers_;
   std::vector<Handle> start_queue_;
   std::vector<Handle> to_destroy_;
+  std::vector<Handle> to_remove_;  // components removed from objects that stay
+  std::uint64_t destroy_marks_ = 0;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
 };
 

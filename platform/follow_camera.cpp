@@ -58,6 +58,9 @@ void FollowCamera::update() {
   const float dt = static_cast<float>(engine().clock().delta());
   if (input.key("q")) turn({-keyTurnSpeed * dt / std::max(lookSpeed, 1e-3f), 0.0f});
   if (input.key("e")) turn({keyTurnSpeed * dt / std::max(lookSpeed, 1e-3f), 0.0f});
+  // A game controller's right stick turns it like Q and E, and tilts it.
+  const glm::vec2 stick{input.axis("pad rightx"), input.axis("pad righty")};
+  if (glm::length(stick) > 0.2f) turn(stick * keyTurnSpeed * dt / std::max(lookSpeed, 1e-3f));
   place(!has_focus_);
 }
 

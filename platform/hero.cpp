@@ -5,6 +5,7 @@
 #include "engine/clock.h"
 #include "engine/engine.h"
 #include "engine/physics/physics.h"
+#include "platform/aiming_rig.h"
 #include "platform/camera_rig.h"
 
 #include <glm/geometric.hpp>
@@ -21,6 +22,7 @@ constexpr float kAirControl = 0.08f;    // share of the wanted speed taken per s
 constexpr float kMovingSpeed = 0.3f;    // below this he stands
 constexpr double kJumpPoseDelay = 0.1;  // airborne this long before the jump pose shows
 constexpr float kFeetInside = 0.2f;     // the ground ray starts this far up, inside his capsule
+constexpr float kPadDeadZone = 0.2f;    // share of a game controller stick's travel that reads as centred
 
 float yaw_of(const glm::vec3& v) { return glm::degrees(std::atan2(v.x, v.z)); }
 }  // namespace
@@ -53,6 +55,13 @@ glm::vec2 HeroController::move_input(bool& run) const {
     if (glm::length(d) >= runShare) run = true;
     return d;
   }
+  // A game controller's left stick, past its dead zone, walks like the joystick.
+  const glm::vec2 pad{input.axis("pad leftx"), -input.axis("pad lefty")};
+  if (glm::length(pad) > kPadDeadZone) {
+    const glm::vec2 d = glm::length(pad) > 1.0f ? glm::normalize(pad) : pad;
+    if (glm::length(d) >= runShare) run = true;
+    return d;
+  }
   glm::vec2 keys{0.0f};
   if (input.key("w") || input.key("up")) keys.y += 1.0f;
   if (input.key("s") || input.key("down")) keys.y -= 1.0f;
@@ -80,12 +89,26 @@ void HeroController::face(const glm::vec3& direction, float dt) {
 }
 
 void HeroController::update() {
-  if (engine().input().key_down("space")) jump();
+  if (engine().input().key_down("space") || engine().input().key_down("pad a")) jump();
   set_flags();
+}
+
+bool HeroController::without_capsule() const {
+  const auto* capsule = object().get<engine::CapsuleCollider>();
+  return capsule && !capsule->enabled();
 }
 
 void HeroController::fixed_update() {
   if (!body_) return;
+  // With his capsule off (the aiming stance, which also switches his gravity
+  // off) he would walk through walls and drift: he stands where he is and
+  // the aiming rig turns him. Dead, he lies where he fell.
+  const bool dead = animator_ && animator_->get_bool("Dead");
+  if (without_capsule() || dead) {
+    grounded = probe_ground();
+    body_->velocity = glm::vec3(0.0f, without_capsule() ? 0.0f : body_->velocity.y, 0.0f);
+    return;
+  }
   const double now = engine().clock().now();
   const bool was_grounded = grounded;
   grounded = probe_ground();
@@ -154,6 +177,7 @@ void register_hero_types(engine::TypeRegistry& types) {
   types.add<TouchJoystick>("TouchJoystick");
   types.add<TouchLookArea>("TouchLookArea");
   types.add<RecordedMotion>("RecordedMotion");
+  types.add<AimingRig>("AimingRig");
 }
 
 }  // namespace platform

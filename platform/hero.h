@@ -22,6 +22,8 @@ namespace platform {
 // On the object named "3rdPersonController", tagged "Player", beside a
 // Rigidbody (rotation frozen) and a CapsuleCollider whose bottom is the
 // object's origin, and an Animator whose flags "walk", "run" and "jump" it sets.
+// He holds still while his capsule is switched off (the aiming stance) and
+// while his animator shows "Dead".
 class HeroController : public engine::Component {
  public:
   float walkSpeed = 2.4f;    // metres a second
@@ -56,6 +58,7 @@ class HeroController : public engine::Component {
 
  private:
   bool probe_ground() const;
+  bool without_capsule() const;
   void face(const glm::vec3& direction, float dt);
   void set_flags();
 

@@ -110,6 +110,11 @@ engine::ScreenRect Minimap::frame(float screen_w, float screen_h) const {
 
 engine::Object* Minimap::hero() const {
   if (engine::Object* t = target.try_get()) return t->active() ? t : nullptr;
+  // Seated, the hero rides hidden inside the car he drives, which need not
+  // be tagged "Player" (a traffic car): the map follows that car.
+  if (seated_.empty()) seated_ = scene().find_any("3rdPersonController");
+  if (engine::Object* hero = seated_.try_get(); hero && !hero->active() && hero->parent() && hero->parent()->active())
+    return hero->parent();
   return scene().find_with_tag("Player");
 }
 

@@ -57,6 +57,7 @@ class Minimap : public engine::Component {
   engine::Object* hero() const;
   const CityPlan* plan();
   glm::vec2 centre_{0.0f};  // the last place the map was centred on
+  mutable engine::ObjectRef seated_;  // the hero, looked up once by name
 };
 
 // The map's colour for each kind of ground.

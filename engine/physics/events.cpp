@@ -52,12 +52,15 @@ void WorldCore::gather_events() {
     for (int k = 1; k < n; ++k)
       if (m->getContactPoint(k).getDistance() < m->getContactPoint(deepest).getDistance()) deepest = k;
     const btManifoldPoint& pt = m->getContactPoint(deepest);
-    if (pt.getDistance() > kStaySlop) continue;
+    // A predicted contact that pushed in this step was met, however it left.
+    const bool met = world_->predicted(m) && pt.getAppliedImpulse() > 0.0f;
+    const float distance = met ? 0.0f : pt.getDistance();
+    if (distance > kStaySlop) continue;
     const ColliderEntry* c0 = collider_at(*s0, pt.m_index0);
     const ColliderEntry* c1 = collider_at(*s1, pt.m_index1);
     Touch t;
     t.trigger = s0->kind == SideKind::Trigger || s1->kind == SideKind::Trigger;
-    t.distance = pt.getDistance();
+    t.distance = distance;
     t.point = to_glm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
     t.normal = to_glm(pt.m_normalWorldOnB);  // from body 1 towards body 0
     t.rep_a = c0 ? c0->collider->handle() : Handle{};

@@ -1,5 +1,7 @@
 // The ray test used by ray casts and by vehicle wheels: the closest solid
 // hit, triggers passed through, one object (a car's own chassis) ignored.
+// Boxes are hit exactly: Bullet's own casts against a convex shape are off
+// by up to half a metre on a box the size of the city's ground, or miss it.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -18,5 +20,9 @@ class ClosestSolidRay : public btCollisionWorld::RayResultCallback {
  private:
   const btCollisionObject* ignore_;
 };
+
+// Casts from `from` to `to` through the world's broadphase and reports every
+// solid hit to `result` (which keeps the closest).
+void cast_solid_ray(btCollisionWorld& world, const btVector3& from, const btVector3& to, ClosestSolidRay& result);
 
 }  // namespace engine::physics_detail

@@ -143,6 +143,10 @@ void WorldCore::attach_to_bullet(Side& side) {
         world_->addCollisionObject(side.object.get(), kStaticTrigger, kStaticTriggerMask);
       break;
   }
+  // What stands still sleeps: Bullet then leaves its bounding box alone each
+  // step (the city has hundreds). A move refreshes it (refresh_pose).
+  if (side.kind == SideKind::Static || (side.kind == SideKind::Trigger && !side.body))
+    side.object->forceActivationState(ISLAND_SLEEPING);
   side.in_world = true;
 }
 
@@ -188,13 +192,15 @@ void WorldCore::apply_body_params(Side& side) {
   r.setLinearVelocity(r.getLinearVelocity() * linear);
   r.setAngularVelocity(r.getAngularVelocity() * angular);
   // Fast bodies (bullets) are swept so that they cannot pass through a thin
-  // collider within one step.
+  // collider within one step. A car's chassis is not: its centre of mass
+  // sits on the ground between its wheels, and the sweep's sphere round it
+  // would catch the road and drag the car down at speed.
   float thin = 0.0f;
   for (const ColliderEntry* e : side.colliders) {
     const float t = thinnest(*e->shape);
     thin = thin == 0.0f ? t : std::min(thin, t);
   }
-  r.setCcdMotionThreshold(p.kinematic ? 0.0f : thin);
+  r.setCcdMotionThreshold(p.kinematic || side.chassis ? 0.0f : thin);
   r.setCcdSweptSphereRadius(0.8f * thin);
   // Bodies never sleep: a sleeping body misses what changes around it (a
   // ground switched off, a box moved into it), and a game this size can

@@ -23,7 +23,7 @@ class WheelRaycaster : public btVehicleRaycaster {
   WheelRaycaster(btDiscreteDynamicsWorld& world, const btCollisionObject* chassis) : world_(world), chassis_(chassis) {}
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     physics_detail::ClosestSolidRay ray(chassis_);
-    world_.rayTest(from, to, ray);
+    physics_detail::cast_solid_ray(world_, from, to, ray);
     if (!ray.hasHit()) return nullptr;
     result.m_hitPointInWorld = from.lerp(to, ray.m_closestHitFraction);
     result.m_hitNormalInWorld = ray.normal.length2() > 0.0f ? ray.normal.normalized() : btVector3(0.0f, 1.0f, 0.0f);
@@ -68,8 +68,9 @@ int RaycastCar::add_wheel(const WheelSetup& setup) {
   wheels_.push_back(Wheel{setup, tuning});
   if (vehicle_) {
     btRaycastVehicle::btVehicleTuning t = bullet_tuning(tuning);
-    vehicle_->addWheel(to_bt(setup.connection), to_bt(setup.direction), to_bt(setup.axle), setup.suspension_rest,
-                       setup.radius, t, setup.front);
+    btWheelInfo& w = vehicle_->addWheel(to_bt(setup.connection), to_bt(setup.direction), to_bt(setup.axle),
+                                        setup.suspension_rest, setup.radius, t, setup.front);
+    w.m_rollInfluence = tuning.roll_influence;
   }
   return wheel_count() - 1;
 }
@@ -92,6 +93,23 @@ void RaycastCar::set_steering(int i, float radians) {
   if (vehicle_) vehicle_->setSteeringValue(radians, i);
 }
 
+void RaycastCar::set_friction_slip(int i, float slip) {
+  wheel(i);
+  wheels_[i].tuning.friction_slip = slip;
+  if (vehicle_) vehicle_->getWheelInfo(i).m_frictionSlip = slip;
+}
+
+float RaycastCar::wheel_suspension_length(int i) const {
+  const Wheel& w = wheel(i);
+  if (!vehicle_ || !vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact) return w.setup.suspension_rest;
+  return vehicle_->getWheelInfo(i).m_raycastInfo.m_suspensionLength;
+}
+
+float RaycastCar::wheel_grip(int i) const {
+  wheel(i);
+  return vehicle_ ? vehicle_->getWheelInfo(i).m_skidInfo : 1.0f;
+}
+
 float RaycastCar::forward_speed() const { return vehicle_ ? vehicle_->getCurrentSpeedKmHour() / 3.6f : 0.0f; }
 
 bool RaycastCar::wheel_on_ground(int i) const {
@@ -105,7 +123,7 @@ glm::vec3 RaycastCar::wheel_position(int i) const {
     const Rigidbody* body = chassis();
     return body ? glm::vec3(body->object().world_matrix() * glm::vec4(w.setup.connection, 1.0f)) : w.setup.connection;
   }
-  vehicle_->updateWheelTransform(i, true);
+  refresh_wheel_transform(i);
   return to_glm(vehicle_->getWheelTransformWS(i).getOrigin());
 }
 
@@ -115,8 +133,17 @@ glm::quat RaycastCar::wheel_rotation(int i) const {
     const Rigidbody* body = chassis();
     return body ? body->object().rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   }
-  vehicle_->updateWheelTransform(i, true);
+  refresh_wheel_transform(i);
   return to_glm(vehicle_->getWheelTransformWS(i).getRotation());
+}
+
+void RaycastCar::refresh_wheel_transform(int i) const {
+  // Bullet's transform update also clears the wheel's ground contact, which
+  // the last step found and later reads (wheel_on_ground) still want.
+  btWheelInfo& info = vehicle_->getWheelInfo(i);
+  const bool contact = info.m_raycastInfo.m_isInContact;
+  vehicle_->updateWheelTransform(i, true);
+  info.m_raycastInfo.m_isInContact = contact;
 }
 
 void RaycastCar::follow_chassis() {
@@ -129,8 +156,10 @@ void RaycastCar::follow_chassis() {
 }
 
 void RaycastCar::attach() {
-  const physics_detail::Side* side = physics_detail::WorldCore::chassis_side(*chassis());
+  physics_detail::Side* side = physics_detail::WorldCore::chassis_side(*chassis());
   body_ = side->rigid();
+  side->chassis = true;
+  body_->setCcdMotionThreshold(0.0f);
   raycaster_ = std::make_unique<WheelRaycaster>(core_.bullet(), body_);
   vehicle_ = std::make_unique<btRaycastVehicle>(bullet_tuning(tuning), body_, raycaster_.get());
   vehicle_->setCoordinateSystem(0, 1, 2);  // right +x, up +y, forward +z
@@ -138,7 +167,9 @@ void RaycastCar::attach() {
     const Wheel& w = wheels_[i];
     btRaycastVehicle::btVehicleTuning t = bullet_tuning(w.tuning);
     const WheelSetup& s = w.setup;
-    vehicle_->addWheel(to_bt(s.connection), to_bt(s.direction), to_bt(s.axle), s.suspension_rest, s.radius, t, s.front);
+    btWheelInfo& info =
+        vehicle_->addWheel(to_bt(s.connection), to_bt(s.direction), to_bt(s.axle), s.suspension_rest, s.radius, t, s.front);
+    info.m_rollInfluence = w.tuning.roll_influence;
     vehicle_->applyEngineForce(w.engine, i);
     vehicle_->setBrake(w.brake, i);
     vehicle_->setSteeringValue(w.steering, i);

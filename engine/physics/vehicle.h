@@ -29,6 +29,9 @@ struct VehicleTuning {
   float max_suspension_travel_cm = 50.0f;
   float friction_slip = 1.5f;
   float max_suspension_force = 60000.0f;
+  // How much of a wheel's side grip turns into roll of the chassis: 1 as
+  // physics has it, 0 none. Small values keep a car upright in hard turns.
+  float roll_influence = 0.1f;
 };
 
 // One wheel, in the chassis object's own space (forward +z, up +y).
@@ -55,6 +58,9 @@ class RaycastCar {
   void set_engine_force(int wheel, float newtons);
   void set_brake(int wheel, float brake);
   void set_steering(int wheel, float radians);
+  // The wheel's grip (its tuning's friction_slip), changed while driving:
+  // a handbrake turn lets the rear wheels slide.
+  void set_friction_slip(int wheel, float slip);
 
   // While the chassis body is out of the world the car has no Bullet
   // vehicle: reads give rest values, settings are kept for its return.
@@ -62,6 +68,10 @@ class RaycastCar {
   Rigidbody* chassis() const;
   float forward_speed() const;  // m/s along the chassis forward axis
   bool wheel_on_ground(int wheel) const;
+  // How far the wheel's spring is out, metres (its rest length when in the air or detached).
+  float wheel_suspension_length(int wheel) const;
+  // 1 while the tyre grips, down towards 0 as it slides.
+  float wheel_grip(int wheel) const;
   glm::vec3 wheel_position(int wheel) const;
   glm::quat wheel_rotation(int wheel) const;
   btRaycastVehicle* bullet() const { return vehicle_.get(); }
@@ -74,6 +84,7 @@ class RaycastCar {
     float engine = 0.0f, brake = 0.0f, steering = 0.0f;
   };
   void follow_chassis();  // attaches or detaches as the chassis comes and goes
+  void refresh_wheel_transform(int wheel) const;
   void attach();
   void detach();
   const Wheel& wheel(int i) const;  // throws std::out_of_range for a wheel the car lacks

@@ -79,8 +79,13 @@ int depth_of(const Object& o) {
 
 WorldCore::WorldCore(Scene& scene) : scene_(scene), dispatcher_(&config_) {
   filter_ = std::make_unique<PairFilter>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
+  world_ = std::make_unique<SweptWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+  world_->setForceUpdateAllAabbs(false);  // only awake objects' boxes each step (sides.cpp)
+  const TypeRegistry& types = scene.engine().types();
+  body_type_ = types.find<Rigidbody>();
+  box_type_ = types.find<BoxCollider>();
+  capsule_type_ = types.find<CapsuleCollider>();
   world_->setGravity(to_bt(gravity_));
 }
 
@@ -128,6 +133,7 @@ Side& WorldCore::new_side(SideKind kind, Object& anchor) {
   side->anchor = &anchor;
   Side& ref = *side;
   sides_.push_back(std::move(side));
+  moving_stale_ = true;
   return ref;
 }
 
@@ -139,6 +145,7 @@ void WorldCore::destroy_side(Side& side) {
   detach_from_bullet(side);
   if (side.kind == SideKind::Static) static_sides_.erase(side.anchor);
   std::erase_if(sides_, [&](const auto& s) { return s.get() == &side; });
+  moving_stale_ = true;
 }
 
 void WorldCore::place(ColliderEntry& entry) {
@@ -194,6 +201,7 @@ void WorldCore::rehome(ColliderEntry& entry) {
   if (entry.applied.trigger) {
     if (entry.side->body != rb) {
       entry.side->body = rb;
+      moving_stale_ = true;
       detach_from_bullet(*entry.side);
       entry.side->dirty = true;
     }
@@ -293,6 +301,9 @@ void WorldCore::remove_collider(Collider& c) {
 }
 
 void WorldCore::remove_destroyed() {
+  // Only when something was marked since the last look: the walk covers every side.
+  if (scene_.destroy_marks() == seen_destroy_marks_) return;
+  seen_destroy_marks_ = scene_.destroy_marks();
   std::vector<Rigidbody*> bodies;
   for (auto& s : sides_)
     if (s->kind == SideKind::Body && s->anchor->destroyed()) bodies.push_back(s->body);
@@ -305,16 +316,27 @@ void WorldCore::remove_destroyed() {
 
 // ---- teleports ------------------------------------------------------------
 
+bool WorldCore::physics_type(const Component& c) const {
+  const TypeInfo* t = &c.type();
+  return t == body_type_ || t == box_type_ || t == capsule_type_;
+}
+
 void WorldCore::moved(Object& root) {
   if (sides_.empty()) return;
+  // A leaf with nothing physical on it (a wheel model turning, a camera) is the common move.
+  if (root.children().empty() &&
+      std::none_of(root.components().begin(), root.components().end(), [&](const auto& c) { return physics_type(*c); }))
+    return;
   std::vector<Rigidbody*> bodies;
   std::vector<Collider*> colliders;
   walk(root, [&](Object& o) {
     for (const auto& comp : o.components()) {
+      if (!physics_type(*comp)) continue;  // most moves are of shapes alone: wheel models, cameras
       if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->side_) bodies.push_back(rb);
       if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->entry_) colliders.push_back(c);
     }
   });
+  if (bodies.empty() && colliders.empty()) return;
   // A move under a new parent may hand colliders to another body.
   for (Collider* c : colliders)
     if (c->entry_) rehome(*c->entry_);
@@ -339,6 +361,14 @@ void WorldCore::moved(Object& root) {
 }
 
 // ---- a step ---------------------------------------------------------------
+
+void WorldCore::refresh_moving() {
+  if (!moving_stale_) return;
+  moving_stale_ = false;
+  moving_.clear();
+  for (auto& side : sides_)
+    if (side->kind == SideKind::Body || (side->kind == SideKind::Trigger && side->body)) moving_.push_back(side.get());
+}
 
 void WorldCore::step(double dt) {
   stepping_ = true;
@@ -372,7 +402,9 @@ void WorldCore::sync_before_step(float dt) {
     }
   }
   // Bodies: a kinematic switch rebuilds, other settings apply in place.
-  for (auto& s : sides_) {
+  // Only bodies and riding triggers need a look each step: the rest stand still.
+  refresh_moving();
+  for (Side* s : moving_) {
     if (s->kind != SideKind::Body) continue;
     const BodyParams now = params_of(*s->body);
     if (now == s->applied) continue;
@@ -381,13 +413,16 @@ void WorldCore::sync_before_step(float dt) {
     if (kinematic_changed) {
       detach_from_bullet(*s);
       s->dirty = true;
-    } else {
+    } else if (!s->dirty) {
+      // A side waiting for its rebuild still holds the shape a collider
+      // change above has just replaced; the rebuild applies the settings.
       apply_body_params(*s);
     }
   }
   rebuild_dirty();
 
-  for (auto& sp : sides_) {
+  refresh_moving();  // rebuilds may have made or dropped sides
+  for (Side* sp : moving_) {
     Side& s = *sp;
     if (s.kind == SideKind::Trigger) {
       if (s.body) refresh_pose(s, false);  // rides on a body that moved last step

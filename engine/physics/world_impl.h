@@ -76,6 +76,7 @@ struct Side {
   bool in_world = false;
   bool dirty = false;     // shape to be rebuilt
   bool marked = false;    // scratch flag for walks
+  bool chassis = false;   // carries a raycast car: never swept (see apply_body_params)
   // Bodies only: the values last given to Bullet.
   BodyParams applied;
   glm::vec3 applied_velocity{0.0f}, applied_angular{0.0f};
@@ -106,6 +107,20 @@ struct Touch {
 };
 
 enum class Hook { Begin, Stay, End, TriggerEnter };
+
+// Bullet's world, with a look at the contacts it predicted for swept (fast)
+// bodies in the last step. Such a contact may turn a body aside within the
+// step (a bullet grazing a rounded side), so that it never lies against what
+// it met when the step's touches are read.
+class SweptWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  bool predicted(const btPersistentManifold* m) const {
+    for (int i = 0; i < m_predictiveManifolds.size(); ++i)
+      if (m_predictiveManifolds[i] == m) return true;
+    return false;
+  }
+};
 
 // One call to make, held by handles: handlers run between deliveries and may
 // change anything.
@@ -148,6 +163,8 @@ class WorldCore {
   static Rigidbody* collider_body(const Collider& c);
   static btRigidBody* rigid_of(const Rigidbody& rb);
   static Side* chassis_side(const Rigidbody& rb);
+  // A body or collider, told by its registered type without a cast.
+  bool physics_type(const Component& c) const;
 
  private:
   // Membership (world.cpp).
@@ -175,6 +192,7 @@ class WorldCore {
 
   // A step (world.cpp).
   void sync_before_step(float dt);
+  void refresh_moving();
   void write_back();
 
   // Events (events.cpp).
@@ -190,12 +208,18 @@ class WorldCore {
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
   std::unique_ptr<btOverlapFilterCallback> filter_;  // before world_: it outlives the world's pair cache
-  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<SweptWorld> world_;
   glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
   std::int64_t steps_ = 0;
+  std::uint64_t seen_destroy_marks_ = 0;
 
   std::uint32_t next_serial_ = 1;
   std::vector<std::unique_ptr<Side>> sides_;  // creation order
+  std::vector<Side*> moving_;  // the bodies and riding triggers among them, in the same order
+  bool moving_stale_ = true;
+  const TypeInfo* body_type_ = nullptr;
+  const TypeInfo* box_type_ = nullptr;
+  const TypeInfo* capsule_type_ = nullptr;
   std::vector<std::unique_ptr<ColliderEntry>> entries_;  // creation order
   std::unordered_map<const Object*, Side*> static_sides_;  // look-up only, never walked
   std::vector<Pair> pairs_;  // touching pairs, by key

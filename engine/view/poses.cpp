@@ -24,7 +24,7 @@ struct NamedKind {
   PoseKind kind;
 };
 // The names the game's characters use for their states.
-constexpr std::array<NamedKind, 10> kNames{{{"walk", PoseKind::Walk},
+constexpr std::array<NamedKind, 18> kNames{{{"walk", PoseKind::Walk},
                                             {"walk1", PoseKind::Walk},
                                             {"stealth", PoseKind::Walk},
                                             {"run", PoseKind::Run},
@@ -33,16 +33,27 @@ constexpr std::array<NamedKind, 10> kNames{{{"walk", PoseKind::Walk},
                                             {"jump", PoseKind::Jump},
                                             {"hit_back", PoseKind::Hit},
                                             {"death backward", PoseKind::Death},
-                                            {"death", PoseKind::Death}}};
+                                            {"death", PoseKind::Death},
+                                            // Gunmen ("armed" is a gunman's standing flag) and the armed hero.
+                                            {"armed", PoseKind::Aim},
+                                            {"Fire", PoseKind::Aim},
+                                            {"Locked", PoseKind::Aim},
+                                            {"reload", PoseKind::Reload},
+                                            {"hit", PoseKind::Hit},
+                                            {"hurt", PoseKind::Hit},
+                                            {"Die", PoseKind::Death},
+                                            {"Dead", PoseKind::Death}}};
 
 // When several flags are set, the one that shows most wins.
 int priority(PoseKind k) {
   switch (k) {
-    case PoseKind::Death: return 6;
-    case PoseKind::Hit: return 5;
-    case PoseKind::Jump: return 4;
-    case PoseKind::Run: return 3;
-    case PoseKind::Walk: return 2;
+    case PoseKind::Death: return 8;
+    case PoseKind::Hit: return 7;
+    case PoseKind::Jump: return 6;
+    case PoseKind::Reload: return 5;
+    case PoseKind::Run: return 4;
+    case PoseKind::Walk: return 3;
+    case PoseKind::Aim: return 2;
     case PoseKind::Talk: return 1;
     case PoseKind::Idle: break;
   }
@@ -158,6 +169,26 @@ LimbPose pose_at(PoseKind kind, double t, double since) {
       p.arm_l = p.arm_r = 25.0f;
       p.spread_l = p.spread_r = 20.0f;
       break;
+    case PoseKind::Aim: {
+      // Right hand at the grip, left under the fore-end, a little sway.
+      const float sway = wave(t, 0.3);
+      p.arm_r = 72.0f + 1.5f * sway;
+      p.arm_l = 84.0f + 1.5f * sway;
+      p.spread_r = -4.0f;
+      p.spread_l = -20.0f;
+      p.head_nod = 4.0f;
+      break;
+    }
+    case PoseKind::Reload: {
+      // Eyes on the rifle, the left hand at the magazine.
+      p.arm_r = 60.0f;
+      p.arm_l = 38.0f + 8.0f * wave(t, 1.2);
+      p.spread_r = -4.0f;
+      p.spread_l = -12.0f;
+      p.head_nod = 20.0f;
+      p.lean = 6.0f;
+      break;
+    }
     case PoseKind::Death: {
       const float down = smooth01(since / kFallTime);
       p.fall = 90.0f * down;

@@ -1,7 +1,8 @@
 // Procedural poses: a character (an object with a live Animator or
 // Animation) swings its limb children by the state its animator flags or its
-// legacy clip name, so "walk", "run", "talk", "Idle_speak2" and
-// "death backward" read on screen without any authored animation.
+// legacy clip name, so "walk", "run", "talk", "Idle_speak2", "death
+// backward" and a gunman's "Fire" read on screen without any authored
+// animation. Aiming holds both arms forward to a rifle held at the chest.
 //
 // Limbs are found by name anywhere below the character: "Torso" (pivot at the
 // hips; leans), "Head" (pivot at the neck; nods), "ArmL", "ArmR" (pivots at
@@ -26,7 +27,7 @@ class Scene;
 namespace engine::view {
 
 // What a character does, as far as its pose goes.
-enum class PoseKind { Idle, Walk, Run, Talk, Jump, Hit, Death };
+enum class PoseKind { Idle, Walk, Run, Talk, Jump, Hit, Death, Aim, Reload };
 
 // The pose kind a flag or clip name stands for; Idle for names it does not know.
 PoseKind pose_kind_of(const std::string& name);

@@ -41,7 +41,8 @@ struct Window::Impl {
   WindowOptions options;
   SDL_Window* window = nullptr;
   SDL_GLContext gl = nullptr;
-  bool video_up = false, audio_up = false;
+  bool video_up = false, audio_up = false, pads_up = false;
+  std::map<SDL_JoystickID, SDL_GameController*> pads;  // open game controllers by instance
   SDL_AudioDeviceID audio = 0;
   int refresh_rate = 60;
   bool closed = false;
@@ -82,6 +83,8 @@ struct Window::Impl {
     renderer.reset();
     if (gl) SDL_GL_DeleteContext(gl);
     if (window) SDL_DestroyWindow(window);
+    for (auto& [id, pad] : pads) SDL_GameControllerClose(pad);
+    if (pads_up) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (audio_up) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (video_up) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
@@ -127,6 +130,12 @@ struct Window::Impl {
     int depth_bits = 0;
     has_depth = SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth_bits) == 0 && depth_bits >= 16;
     governor = ResolutionGovernor(1000.0 / refresh_rate);
+
+    // Game controllers are optional: without the subsystem the game plays on
+    // touch and keys alone. Pads already plugged in arrive as "added" events.
+    pads_up = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!pads_up) engine.log().write(std::string("no game controller support: ") + SDL_GetError());
+
     renderer = std::make_unique<Renderer>();
     painter = std::make_unique<UiPainter>(engine.content_dir(), engine.log());
     open_sound();
@@ -211,7 +220,12 @@ struct Window::Impl {
           break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-          if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+          if (e.button.which == SDL_TOUCH_MOUSEID) break;
+          // The buttons are keys too ("mouse left", "mouse right"): the gun fires and aims by them.
+          if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
+            engine.input().feed_key(e.button.button == SDL_BUTTON_LEFT ? "mouse left" : "mouse right",
+                                    e.type == SDL_MOUSEBUTTONDOWN);
+          if (e.button.button != SDL_BUTTON_LEFT) break;
           if (e.type == SDL_MOUSEBUTTONDOWN) pointer.down(0, glm::vec2(e.button.x, e.button.y) * scale);
           else pointer.up(0, glm::vec2(e.button.x, e.button.y) * scale);
           break;
@@ -231,6 +245,27 @@ struct Window::Impl {
           }
           break;
         }
+        case SDL_CONTROLLERDEVICEADDED:
+          if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+            pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+          break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+          if (auto it = pads.find(e.cdevice.which); it != pads.end()) {
+            SDL_GameControllerClose(it->second);
+            pads.erase(it);
+            release_pad();
+          }
+          break;
+        case SDL_CONTROLLERAXISMOTION:
+          if (const char* axis = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis)))
+            engine.input().feed_axis(std::string("pad ") + axis, static_cast<float>(e.caxis.value) / 32767.0f);
+          break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+          if (const char* button =
+                  SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+            engine.input().feed_key(std::string("pad ") + button, e.type == SDL_CONTROLLERBUTTONDOWN);
+          break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
           if (e.key.repeat) break;
@@ -278,6 +313,15 @@ struct Window::Impl {
   static void write_png(const std::string& path, const std::vector<std::uint8_t>& rgb, glm::ivec2 size) {
     if (!stbi_write_png(path.c_str(), size.x, size.y, 3, rgb.data(), size.x * 3))
       throw std::runtime_error("cannot write the screenshot " + path);
+  }
+
+  // A pad pulled out lets go of everything it held.
+  void release_pad() {
+    for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
+      engine.input().feed_axis(std::string("pad ") + SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(a)), 0.0f);
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+      if (const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(b)))
+        engine.input().feed_key(std::string("pad ") + name, false);
   }
 
   void draw() {

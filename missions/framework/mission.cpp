@@ -6,6 +6,9 @@
 #include "shell/progress_keys.h"
 #include "shell/screen.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace mission {
 
 const HudPattern kStandardHud{{0, 1, 3, 4, 5, 6, 7, 8, 9, 11}, {2, 10}};
@@ -27,6 +30,12 @@ engine::Component& collider_of(engine::Component& goal) {
   engine::Component* box = goal.object().get("BoxCollider");
   if (!box) throw engine::MissingReference("no BoxCollider on " + goal.object().path());
   return *box;
+}
+
+const engine::FieldInfo& trigger_switch(const engine::Component& box) {
+  const engine::FieldInfo* trigger = box.type().field("isTrigger");
+  if (!trigger) throw engine::MissingReference("the box collider has no trigger switch");
+  return *trigger;
 }
 }  // namespace
 
@@ -68,18 +77,34 @@ void start_talking(const ObjectRef& double_, const ObjectRef& speaker) {
   cross_fade(speaker, "Idle_speak2");
 }
 
+engine::Component& car_part(const ObjectRef& car, std::string_view type) {
+  engine::Object& o = car.get();
+  if (engine::Component* part = o.get(type)) return *part;
+  for (const auto& child : o.children())
+    if (child->active_self())
+      if (engine::Component* part = child->get(type)) return *part;
+  throw engine::MissingReference("no " + std::string(type) + " on " + o.path() + " or the car placed in it");
+}
+
 bool is_player(const engine::Contact& contact) { return contact.other && contact.other->has_tag("Player"); }
 
 void disable_own_box_collider(engine::Component& goal) { collider_of(goal).set_enabled(false); }
 
 void own_box_collider_to_trigger(engine::Component& goal) {
   engine::Component& box = collider_of(goal);
-  const engine::FieldInfo* trigger = box.type().field("isTrigger");
-  if (!trigger) throw engine::MissingReference("the box collider has no trigger switch");
-  trigger->set(box, true, engine::PathResolver(goal.engine(), goal.scene()));
+  trigger_switch(box).set(box, true, engine::PathResolver(goal.engine(), goal.scene()));
 }
 
-void add_cash(engine::Component& caller, int amount) { shell::add(caller, keys::TotalCash, amount); }
+bool own_box_collider_is_trigger(engine::Component& goal) {
+  engine::Component& box = collider_of(goal);
+  return trigger_switch(box).get(box).get<bool>();
+}
+
+void add_cash(engine::Component& caller, int amount) {
+  const long long sum = static_cast<long long>(shell::read(caller, keys::TotalCash)) + amount;
+  const long long clamped = std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  shell::write(caller, keys::TotalCash, static_cast<int>(clamped));
+}
 
 void write_unlock(engine::Component& caller, int level) {
   shell::write(caller, "lev" + std::to_string(level), level);
@@ -87,7 +112,7 @@ void write_unlock(engine::Component& caller, int level) {
 
 void complete(engine::Component& caller, int mission, int reward) {
   caller.engine().request_load("GameComplete");
-  add_cash(caller, reward);
+  if (reward != 0) add_cash(caller, reward);
   if (mission < 20) write_unlock(caller, mission + 1);
 }
 

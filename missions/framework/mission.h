@@ -69,16 +69,27 @@ void cross_fade(const ObjectRef& actor, const std::string& clip);
 
 inline void set_usable(const ComponentRef<engine::Button>& button, bool usable) { button->interactable = usable; }
 
+// A part of a car by its component type ("Traffic", "CarController"): on the
+// object itself or, where the object holds the player's cars, on the one
+// placed there (the child whose own flag is on). None is a missing reference.
+engine::Component& car_part(const ObjectRef& car, std::string_view type);
+inline void enable_car_part(const ObjectRef& car, std::string_view type, bool on = true) {
+  car_part(car, type).set_enabled(on);
+}
+
 // Goals.
 bool is_player(const engine::Contact& contact);
 void disable_own_box_collider(engine::Component& goal);
 void own_box_collider_to_trigger(engine::Component& goal);
+bool own_box_collider_is_trigger(engine::Component& goal);
 
-// Progress.
+// Progress. Cash may go below 0 (mission 6 charges whatever the balance);
+// a sum past the integer's range stops at its end instead of wrapping round.
 void add_cash(engine::Component& caller, int amount);
 void write_unlock(engine::Component& caller, int level);  // "lev" + level = level
 // Completion of mission `mission`: loads "GameComplete" first (it takes effect
-// when the step returns), then adds the reward and unlocks the next mission.
+// when the step returns), then adds the reward (a reward of 0 writes no
+// cash) and unlocks the next mission.
 void complete(engine::Component& caller, int mission, int reward);
 
 }  // namespace mission

@@ -68,6 +68,9 @@ TEST_F(ConsoleTest, AnswersEveryCommandOnOneLine) {
       {"pos /Box", "ok [1.0,2.0,3.0]"},
       {"teleport /Box 4 5.5 -6", "ok"},
       {"pos /Box", "ok [4.0,5.5,-6.0]"},
+      {"turn /Box 0 90 0", "ok"},
+      {"angles /Box", "ok [0.0,90.0,0.0]"},
+      {"turn /Box 10 -30", "error: expected 3 numbers after the path"},
       {"interactable /Canvas/Go", "ok false"},
       {"press /Canvas/Go", "error: the button on /Canvas/Go is not interactable"},
       {"set /Canvas/Title:Text.text \"Cash = 5\"", "ok"},
@@ -90,6 +93,8 @@ TEST_F(ConsoleTest, AnswersEveryCommandOnOneLine) {
       {"touch begin 0 100 200", "ok"},
       {"touch move 0 110 200", "ok"},
       {"touch end 0", "ok"},
+      {"axis pad leftx -0.5", "ok"},
+      {"axis pad leftx", "error: not a number: leftx"},
       {"touch wiggle 0", "error: expected touch begin|move|end"},
       {"bogus", "error: unknown command bogus"},
       {"load Nowhere", "error: there is no scene named \"Nowhere\" in the build"},
@@ -151,6 +156,36 @@ TEST_F(ConsoleTest, ButtonsBoundToMissingOperationsFailTheLoad) {
   EXPECT_NE(run.err.find("First.json:4: /Canvas/Go: Button.onClick: entry 0: Text has no operation nothing"),
             std::string::npos)
       << run.err;
+}
+
+// Copies of prefabs where a script wants them, as a gunfight is set up by hand.
+TEST(ConsoleSpawnTest, SpawnCopiesAPrefabAtAPlaceAndSaysWhyNot) {
+  Harness h;
+  h.set_store("Levelnumber", 0);
+  h.load("Scene1");
+  EXPECT_EQ(h.cmd("spawn health_pickup 3 0 4 90"), "ok \"/HealthPickup\"");
+  EXPECT_EQ(h.cmd("pos /HealthPickup"), "ok [3.0,0.0,4.0]");
+  EXPECT_NEAR(h.object("/HealthPickup").forward().x, 1.0f, 1e-5f);
+  EXPECT_EQ(h.cmd("spawn health_pickup 3 0"), "error: expected spawn TEMPLATE X Y Z [YAW]");
+  EXPECT_EQ(h.cmd("spawn health_pickup 3 0 x"), "error: not a number: x");
+  EXPECT_EQ(h.cmd("spawn no_such_prefab 0 0 0").rfind("error: ", 0), 0u);
+  EXPECT_EQ(h.cmd("spawn ../scenes/Scene1 0 0 0").rfind("error: ", 0), 0u);
+  EXPECT_EQ(h.cmd("spawn /Nowhere 0 0 0").rfind("error: ", 0), 0u);
+  EXPECT_EQ(h.cmd("exists /Nowhere"), "ok false");
+}
+
+// The README's table of console commands is the console's own table; a new
+// command fails here until the README shows it (the expected rows are printed).
+TEST(ConsoleTable, TheReadmeShowsEveryCommandWithItsUsage) {
+  Harness h;
+  const Console console(h.engine());
+  std::ifstream readme(std::string(SHEIKH_CONTENT_DIR) + "/../README.md");
+  const std::string text{std::istreambuf_iterator<char>(readme), {}};
+  ASSERT_FALSE(text.empty());
+  EXPECT_NE(text.find(console.markdown_table()), std::string::npos) << "the README's table should read:\n"
+                                                                    << console.markdown_table();
+  const std::string help = h.cmd("help");
+  for (const Console::Entry& e : console.commands()) EXPECT_NE(help.find(e.usage), std::string::npos) << e.word;
 }
 
 }  // namespace

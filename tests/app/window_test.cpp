@@ -161,6 +161,41 @@ TEST_F(WindowGameTest, FromTheSplashToTheMainMenuWhereAClickOpensTheSettings) {
       << "the panel the click opened";
 }
 
+TEST_F(WindowGameTest, AGunfightWithTheGunButtonAndTheMouse) {
+  // Where GUN and the health bar are, from the scene itself.
+  Harness layout;
+  layout.set_store("Levelnumber", 0);
+  layout.load("Scene1");
+  const engine::ScreenRect gun = *engine::screen_rect(layout.object("/HUD/Controls/AimButton/Lock"), 1280, 720);
+  const engine::ScreenRect bar = *engine::screen_rect(layout.object("/HUD/HealthBar"), 1280, 720);
+
+  // A guard 10 m ahead of the hero on the airport's apron: a click on GUN,
+  // then the left button held on the view until he falls.
+  const std::string at = std::to_string(gun.center().x) + " " + std::to_string(gun.center().y);
+  const Result r = play(
+      "store set Levelnumber 0\nload Scene1\nrun 0.5\nteleport /3rdPersonController 175 0.05 -402.5\n"
+      "set /HUD/Controls/AimButton/Lock:Button.interactable true\nspawn gunman_guard 175 0 -392.5 180\nrun 0.3\n"
+      "click " + at + "\nrun 2.6\nactive /3rdPersonController/FPSControler\n"
+      "mouse down 760 300\nrun 3.4\nmouse up 760 300\nget /Guard:EnemyFunctions.health\n"
+      "screenshot fight.png\n",
+      // 20 frames a second: the city is costly to draw, and the fight plays the same.
+      "--frame-time 0.05");
+  ASSERT_EQ(r.code, 0) << r.errors;
+  ASSERT_EQ(r.answers.size(), 15u) << r.errors;
+  EXPECT_EQ(r.answers[9], "ok true") << "the click on GUN raised the rifle";
+  ASSERT_EQ(r.answers[13].rfind("ok ", 0), 0u);
+  EXPECT_LE(std::stoi(r.answers[13].substr(3)), 0) << "the held button shot him down";
+
+  const Picture pic = read_png(dir / "fight.png");
+  ASSERT_EQ(pic.width, 1280);
+  // The sight's ticks, white, round the middle of the screen.
+  EXPECT_GT(pic.at(640 - 14, 360).r, 0.85f);
+  EXPECT_GT(pic.at(640, 360 + 14).g, 0.85f);
+  // The full health bar: green to its right end.
+  const glm::vec3 full = pic.at(bar.x + bar.w - 6, bar.y + bar.h / 2);
+  EXPECT_GT(full.g, full.r + 0.3f);
+}
+
 TEST_F(WindowGameTest, WithoutADisplayItSaysHowToRunAndFails) {
   const Result r = play("scene\n", "", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy");
   EXPECT_NE(r.code, 0);

@@ -19,6 +19,25 @@ TEST(InputTest, ATapIsDownOnOneFrameAndUpOnTheNext) {
   EXPECT_FALSE(in.key_up("space"));
 }
 
+TEST(InputTest, AGameControllersAxesHoldTheirLastValueAndItsButtonsAreKeys) {
+  engine::Input in;
+  EXPECT_EQ(in.axis("pad leftx"), 0.0f);
+  in.feed_axis("Pad LeftX", -0.4f);
+  in.feed_axis("pad leftx", 0.6f);  // several moves between frames: the last counts
+  in.feed_axis("pad righttrigger", 3.0f);
+  in.feed_key("pad a", true);
+  EXPECT_EQ(in.axis("pad leftx"), 0.0f);  // not before the frame
+  in.begin_frame();
+  EXPECT_FLOAT_EQ(in.axis("pad leftx"), 0.6f);
+  EXPECT_FLOAT_EQ(in.axis("pad righttrigger"), 1.0f);  // held within -1 .. 1
+  EXPECT_TRUE(in.key_down("pad a"));
+  in.begin_frame();
+  EXPECT_FLOAT_EQ(in.axis("pad leftx"), 0.6f);
+  EXPECT_TRUE(in.key("pad a"));
+  in.clear();
+  EXPECT_EQ(in.axis("pad leftx"), 0.0f);
+}
+
 TEST(InputTest, TouchesGoThroughBeganMovedStationaryEnded) {
   engine::Input in;
   in.feed_touch_begin(0, {10, 10});

@@ -146,6 +146,27 @@ TEST_F(LifecycleTest, RoutinesRunOnGameTimeAndEndWhenTheirObjectIsHidden) {
   EXPECT_THAT(notes(), ElementsAre("tick 1", "tick 2", "tick 3"));
 }
 
+TEST_F(LifecycleTest, ARemovedComponentStopsAtOnceAndLeavesItsObjectAtTheEndOfTheFrame) {
+  open_objects(R"([ { "name": "Car", "components": [ { "type": "Probe", "label": "gone", "log_updates": true },
+                                                      { "type": "Probe", "label": "stays" } ] } ])");
+  h->frames(1);
+  Probe& gone = *static_cast<Probe*>(h->object("/Car").components()[0].get());
+  gone.schedule("a", 0.5);
+  journal().clear();
+  h->object("/Car").remove(gone);
+  EXPECT_THAT(notes(), ElementsAre("gone:disable"));
+  EXPECT_FALSE(gone.live());
+  gone.set_enabled(true);  // a removed component stays off
+  EXPECT_EQ(h->object("/Car").components().size(), 2u);  // until the end of the frame
+  h->frames(1);
+  EXPECT_THAT(notes(), ElementsAre("gone:disable", "gone:destroy"));
+  ASSERT_EQ(h->object("/Car").components().size(), 1u);
+  EXPECT_EQ(probe("/Car").label, "stays");
+  h->run(1);  // its pending step died with it
+  EXPECT_THAT(notes(), ElementsAre("gone:disable", "gone:destroy"));
+  EXPECT_EQ(h->cmd("get /Car:Probe.label"), "ok \"stays\"");
+}
+
 TEST_F(LifecycleTest, HandlersTakeArgumentsAndRefuseWrongOnes) {
   open_objects(R"([ { "name": "P", "components": [ { "type": "Probe", "number": 1 } ] } ])");
   EXPECT_EQ(h->cmd("call /P:Probe.add 41"), "ok 42");

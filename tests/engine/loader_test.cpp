@@ -38,7 +38,8 @@ TEST_F(LoaderTest, FieldsReferencesAndBindingsAreSetFromTheFile) {
 TEST_F(LoaderTest, PrefabsTakeOverridesAndIncludesSpliceTheirObjects) {
   content.write("prefabs/car.json", R"({ "format": 1, "object": { "name": "Car", "tag": "Player",
       "components": [ { "type": "Probe", "label": "car", "number": 1, "target": "./Wheel" } ],
-      "children": [ { "name": "Wheel", "components": [ { "type": "Probe", "label": "wheel" } ] } ] } })");
+      "children": [ { "name": "Wheel", "components": [ { "type": "Probe", "label": "wheel",
+          "items": ["./", "./Wheel"] } ] } ] } })");
   content.write("scenes/missions/one.json", R"({ "format": 1, "objects": [
       { "name": "Mission1", "children": [ { "prefab": "car", "name": "Taxi", "position": [5, 0, 0],
           "set": { ":Probe.number": 9, "Wheel:Probe.target": "/Mission1" } } ] } ] })");
@@ -49,6 +50,9 @@ TEST_F(LoaderTest, PrefabsTakeOverridesAndIncludesSpliceTheirObjects) {
   EXPECT_EQ(probe("/Mission1/Taxi").number, 9);
   EXPECT_EQ(probe("/Mission1/Taxi").target->path(), "/Mission1/Taxi/Wheel");
   EXPECT_EQ(probe("/Mission1/Taxi/Wheel").target->path(), "/Mission1");
+  // "./" alone is the prefab's own root.
+  EXPECT_EQ(probe("/Mission1/Taxi/Wheel").items[0]->path(), "/Mission1/Taxi");
+  EXPECT_EQ(probe("/Mission1/Taxi/Wheel").items[1]->path(), "/Mission1/Taxi/Wheel");
   EXPECT_EQ(h->object("/Mission1/Taxi").tag(), "Player");
   EXPECT_EQ(h->object("/Mission1/Taxi").position(), glm::vec3(5, 0, 0));
 }

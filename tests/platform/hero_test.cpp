@@ -121,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"JoystickHalfway", {}, 0.6f, 1.0f, 2.0f, "walk"},
                       MoveCase{"JoystickAllTheWay", {}, 1.0f, 5.5f, 6.1f, "run"},
                       MoveCase{"JoystickWithRunToggle", {"call /3rdPersonController:HeroController.toggle_run"},
-                               0.6f, 3.0f, 4.5f, "run"}),
+                               0.6f, 3.0f, 4.5f, "run"},
+                      MoveCase{"PadStickHalfway", {"axis pad lefty -0.6"}, 0.0f, 1.0f, 2.0f, "walk"},
+                      MoveCase{"PadStickAllTheWay", {"axis pad lefty -1"}, 0.0f, 5.5f, 6.1f, "run"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HeroTest, StandsStillWithNoInputAndStopsWhenTheFingerLifts) {
@@ -196,7 +198,8 @@ TEST_P(HeroJumpTest, JumpsOnceAndLands) {
 
 INSTANTIATE_TEST_SUITE_P(Controls, HeroJumpTest,
                          ::testing::Values(JumpCase{"SpaceKey", "key tap space"},
-                                           JumpCase{"JumpButton", "down /HUD/Controls/JumpButton"}),
+                                           JumpCase{"JumpButton", "down /HUD/Controls/JumpButton"},
+                                           JumpCase{"PadA", "key tap pad a"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- upright -------------------------------------------------------------

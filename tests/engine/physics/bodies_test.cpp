@@ -119,6 +119,25 @@ TEST_F(PhysicsBodies, GravityAndKinematicSwitchesTakeEffectAtRunTime) {
   EXPECT_NEAR(body("/Held").velocity.y, -9.81f * 0.2f, 1e-3f);
 }
 
+TEST_F(PhysicsBodies, ASettingAndAColliderChangedTogetherBothTakeEffect) {
+  // A body made and set up by a script in one go: its collider's size and
+  // its own settings change before the same step.
+  open("[" + ground() + "]");
+  h->frames(1);
+  engine::Object& o = h->scene().create_object("Body");
+  o.set_position({0, 3, 0});
+  auto& rb = o.add<engine::Rigidbody>();
+  auto& collider = o.add<engine::BoxCollider>();
+  rb.useGravity = false;
+  rb.mass = 4;
+  collider.size = glm::vec3(0.2f);
+  h->frames(5);
+  EXPECT_NEAR(o.position().y, 3.0f, 1e-4f) << "no gravity";
+  rb.useGravity = true;
+  h->run(2.0);
+  EXPECT_NEAR(o.position().y, 0.1f, 0.01f) << "it rests on the small box";
+}
+
 TEST_F(PhysicsBodies, ATeleportKeepsTheVelocityAndAKinematicBodyPushes) {
   open("[" + ground() + ", " + box("Runner", "[0, 3, 0]", R"("useGravity": false)") + ", " +
        box("Pusher", "[10, 0.5, -3]", R"("isKinematic": true)") + ", " + box("Pushed", "[10, 0.5, 0]") + "]");

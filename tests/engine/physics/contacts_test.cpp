@@ -183,6 +183,38 @@ TEST_F(PhysicsContacts, AHandlerMayDestroyTheBulletThatHitIt) {
   EXPECT_THAT(heard_by("Target"), ElementsAre("Target:begin Bullet", "Target:end Bullet"));
 }
 
+// A fast body that the sweep turns aside within one step (a bullet grazing
+// a rounded side) never comes to lie against what it met; the glance is a
+// contact all the same.
+struct Glance {
+  friend void PrintTo(const Glance& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  float height;  // where the bullet crosses the capsule's axis, from its feet
+  float side;    // how far off the axis
+};
+
+class PhysicsGlance : public PhysicsTest, public testing::WithParamInterface<Glance> {};
+
+TEST_P(PhysicsGlance, AFastBulletThatGlancesOffACapsuleTouchesIt) {
+  const Glance& g = GetParam();
+  open(R"([ { "name": "Man", "position": [0, 0, 10], "components": [
+              { "type": "Rigidbody", "isKinematic": true },
+              { "type": "CapsuleCollider", "radius": 0.32, "height": 1.8, "center": [0, 0.9, 0] },
+              { "type": "ContactLog" } ] },
+            { "name": "Bullet", "position": [)" + std::to_string(g.side) + ", " + std::to_string(g.height) +
+       R"(, 0], "components": [ { "type": "Rigidbody", "mass": 5, "useGravity": false },
+              { "type": "BoxCollider", "size": [0.08, 0.08, 0.08] } ] } ])");
+  h->frames(1);
+  body("/Bullet").add_force({0, 0, 40000});  // 160 m/s
+  h->frames(10);
+  EXPECT_THAT(heard_by("Man"), testing::Contains("Man:begin Bullet"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PhysicsGlance,
+                         testing::Values(Glance{"HeadOn", 1.2f, 0.0f}, Glance{"NearTheTop", 1.7f, 0.0f},
+                                         Glance{"OffTheSide", 1.0f, 0.28f}),
+                         [](const testing::TestParamInfo<Glance>& info) { return std::string(info.param.name); });
+
 TEST_F(PhysicsContacts, CollidersBelowABodyTouchAsThatBody) {
   // The car's collider sits on a child object; the contact is the car's.
   open("[" + ground() + R"(,

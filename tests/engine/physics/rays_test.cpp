@@ -2,6 +2,10 @@
 // on a body's collider reports.
 #include "tests/engine/physics/physics_fixture.h"
 
+#include <glm/trigonometric.hpp>
+
+#include <cmath>
+
 namespace test {
 namespace {
 
@@ -56,6 +60,34 @@ TEST_F(PhysicsRays, AHitOnABodysColliderNamesTheColliderObjectAndTheBody) {
 
   object("/Car").set_active(false);
   EXPECT_FALSE(world().ray_cast({0, 0, 0}, {0, 0, 1}, 20.0f));
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+// Bullet's own cast against a convex shape is off by up to half a metre on a
+// box this size, or misses it; the city's ground is one such box.
+TEST_F(PhysicsRays, ABoxAsBigAsTheCityIsHitExactlyWherePeopleAndWheelsStand) {
+  open(R"([ { "name": "Ground", "position": [0, -1, 0], "components": [ { "type": "BoxCollider", "size": [2000, 2, 2000] } ] },
+            { "name": "Turned", "position": [300, 0.5, 300], "rotation": [0, 30, 0], "components": [
+              { "type": "BoxCollider", "size": [4, 1, 4] } ] } ])");
+  h->frames(1);
+  for (const glm::vec3 at : {glm::vec3(0, 0.578f, 0), glm::vec3(0.86f, 0.578f, 300.3f), glm::vec3(-640, 0.4f, 900.3f),
+                             glm::vec3(13, 0.2f, -418)}) {
+    auto hit = world().ray_cast(at, {0, -1, 0}, at.y + 0.3f);
+    ASSERT_TRUE(hit) << at.x << " " << at.z;
+    EXPECT_NEAR(hit->point.y, 0.0f, 1e-4f) << at.x << " " << at.z;
+    EXPECT_NEAR(hit->normal.y, 1.0f, 1e-4f);
+  }
+  // A turned box: the ray enters through its south-west face, whose normal points that way.
+  auto side = world().ray_cast({300, 0.5f, 290}, {0, 0, 1}, 20.0f);
+  ASSERT_TRUE(side);
+  EXPECT_EQ(side->object, &object("/Turned"));
+  EXPECT_NEAR(side->normal.z, -std::cos(glm::radians(30.0f)), 1e-3f);
+  EXPECT_NEAR(side->normal.x, -std::sin(glm::radians(30.0f)), 1e-3f);
 }
 
 }  // namespace
