@@ -107,7 +107,7 @@ void add_window_commands(Console& console, engine::Engine& game, engine::view::W
       window.set_resolution(false, static_cast<float>(share));
     }
     return "ok " + nlohmann::json{{"auto", window.dynamic_resolution()},
-                                  {"share", std::round(window.resolution_scale() * 100) / 100}}
+                                  {"share", std::round(static_cast<double>(window.resolution_scale()) * 100) / 100}}
                        .dump();
   });
   console.add_command("breakdown", "breakdown [show|hide]",

@@ -1,5 +1,6 @@
 // Frames per second of the window on SDL's offscreen driver (Mesa's software
-// renderer where there is no GPU), on the game's busiest views and at two
+// renderer where there is no GPU), on the game's busiest views (the mission
+// start downtown, the boulevard, a street in traffic, the garage) and at two
 // sizes, 1280x720 and 2400x1080 (a wide phone). Each frame is the whole
 // frame: the engine's step, the 3D picture, the UI, and the swap, waited for.
 //
@@ -10,15 +11,32 @@
 // frame's time as a multiple of it. For two cores:
 //   taskset -c 0,1 env LP_NUM_THREADS=2 build/bench/view_bench --benchmark_counters_tabular=true
 #include "app/game_types.h"
+#include "engine/scene.h"
 #include "engine/view/window.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <new>
 #include <sstream>
+
+// Every allocation of the program is counted, so that a frame's can be.
+// (GCC takes the free() in the replaced delete for a mismatch.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -90,6 +108,14 @@ void frames_per_second(benchmark::State& state, const Open& open, bool dynamic =
   // which a busy machine disturbs less than the wall time.
   state.counters["cpu_ms"] = (process_cpu_ms() - cpu_before) / static_cast<double>(state.iterations());
   state.counters["draw_calls"] = window.draw_calls();
+  // Allocations a frame: the whole frame's, and the engine's own (headless
+  // frames of the same scene), the rest being the view's.
+  const long before_frames = allocations.load();
+  run(window, 30);
+  state.counters["allocs"] = static_cast<double>(allocations.load() - before_frames) / 30.0;
+  const long before_engine = allocations.load();
+  for (int i = 0; i < 30; ++i) game->frame();
+  state.counters["engine_allocs"] = static_cast<double>(allocations.load() - before_engine) / 30.0;
   state.counters["share"] = window.resolution_scale();
 
   // The breakdown, timed exactly on frames of their own (the waits slow them
@@ -135,6 +161,19 @@ void BM_MissionStartBoulevard(benchmark::State& state) {
   });
 }
 
+// A street in traffic: the hero on the sidewalk of Inner Ring East, looking
+// north as the inner ring's first five cars come round the corner towards
+// him and pass.
+void BM_StreetInTraffic(benchmark::State& state) {
+  frames_per_second(state, [](engine::Engine& game, engine::view::Window& window) {
+    game.store().write_int("Levelnumber", 0);
+    game.load_now("Scene1");
+    run(window, 60);
+    game.scene()->at_path("/3rdPersonController")->set_position({108.5f, 0.2f, 30.0f});
+    run(window, 510);  // 9.5 s in: the cars are in sight
+  });
+}
+
 // The mission start with dynamic resolution: the share of the window the 3D
 // settles at (`share`) to keep sixty frames a second.
 void BM_MissionStartDynamic(benchmark::State& state) {
@@ -175,6 +214,7 @@ void BM_Street1000Boxes(benchmark::State& state) {
 
 VIEW_BENCH(BM_MissionStart);
 VIEW_BENCH(BM_MissionStartBoulevard);
+VIEW_BENCH(BM_StreetInTraffic);
 VIEW_BENCH(BM_MissionStartDynamic);
 VIEW_BENCH(BM_Garage);
 VIEW_BENCH(BM_MainMenu);

@@ -143,11 +143,23 @@ std::map<std::string, Clip, std::less<>> synthesise_clips(int rate) {
 
 Mixer::Mixer(int sample_rate, DebugLog& log) : rate_(sample_rate), log_(log), clips_(synthesise_clips(sample_rate)) {}
 
+namespace {
+// Every object, parents before children, in scene order, as Scene::for_each
+// goes, without the list that keeps its place: this runs every frame.
+template <class Visit>
+void each_object(const std::vector<std::unique_ptr<Object>>& level, const Visit& visit) {
+  for (const auto& o : level) {
+    visit(*o);
+    each_object(o->children(), visit);
+  }
+}
+}  // namespace
+
 void Mixer::sync(const Scene* scene, float listener_volume) {
   listener_ = std::clamp(listener_volume, 0.0f, 1.0f);
   for (auto& [k, v] : voices_) v.attached = v.stopped = false;
   if (scene) {
-    scene->for_each([&](Object& o) {
+    each_object(scene->roots(), [&](Object& o) {
       if (!o.active() || o.destroyed()) return;
       for (const auto& c : o.components()) {
         auto* source = dynamic_cast<const AudioSource*>(c.get());

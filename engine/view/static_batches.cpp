@@ -36,14 +36,23 @@ glm::vec3 extents(const glm::mat4& model) {
 
 }  // namespace
 
-struct StaticBatches::Entry {
-  Handle shape;  // the Shape component
+// What of a shape is baked, read from its component.
+struct StaticBatches::Looks {
   glm::mat4 world{1.0f};
   glm::vec3 center{0.0f}, size{1.0f}, rotation{0.0f};
   Color color;
   ShapeKind kind = ShapeKind::Box;
   bool live = false;
-  // Worked out from the above by place():
+  bool operator==(const Looks& o) const {
+    return live == o.live && (!live || (world == o.world && center == o.center && size == o.size &&
+                                        rotation == o.rotation && color == o.color && kind == o.kind));
+  }
+};
+
+struct StaticBatches::Entry {
+  Handle shape;  // the Shape component
+  Looks looks;
+  // Worked out from the looks by place():
   float top = 0.0f;           // the highest point, for the order within a square
   bool detail = false;        // left out of the far version
   int across = 1, along = 1;  // a long box or plane is cut into quads...
@@ -123,11 +132,9 @@ void StaticBatches::end_frame() {
   if (!dirty_.empty()) merge();
 }
 
-bool StaticBatches::refresh(Entry& e) const {
-  auto* component = static_cast<Component*>(Slots::get(e.shape));
-  const auto* shape = dynamic_cast<const Shape*>(component);
-  Entry now;
-  now.shape = e.shape;
+StaticBatches::Looks StaticBatches::looks_of(Handle handle) {
+  Looks now;
+  const auto* shape = dynamic_cast<const Shape*>(static_cast<Component*>(Slots::get(handle)));
   if (shape && shape->live()) {
     now.live = true;
     now.world = shape->object().world_matrix();
@@ -137,18 +144,7 @@ bool StaticBatches::refresh(Entry& e) const {
     now.color = shape->color;
     now.kind = shape->kind();
   }
-  const bool same = now.live == e.live &&
-                    (!now.live || (now.world == e.world && now.center == e.center && now.size == e.size &&
-                                   now.rotation == e.rotation && now.color == e.color && now.kind == e.kind));
-  if (same) return false;
-  e.live = now.live;
-  e.world = now.world;
-  e.center = now.center;
-  e.size = now.size;
-  e.rotation = now.rotation;
-  e.color = now.color;
-  e.kind = now.kind;
-  return true;
+  return now;
 }
 
 void StaticBatches::bake(Root& root, const StaticGeometry& marker) {
@@ -160,7 +156,7 @@ void StaticBatches::bake(Root& root, const StaticGeometry& marker) {
       if (const auto* shape = dynamic_cast<const Shape*>(c.get())) {
         Entry e;
         e.shape = shape->handle();
-        refresh(e);
+        e.looks = looks_of(e.shape);
         root.entries.push_back(std::move(e));
       }
     }
@@ -178,8 +174,8 @@ void StaticBatches::place(Root& root, int index) {
   Entry& e = root.entries[static_cast<std::size_t>(index)];
   e.cells.clear();
   see_through_stale_ = true;
-  if (!e.live) return;
-  const ShapeParts parts = shape_parts(e.kind, e.center, e.size, e.rotation, e.world);
+  if (!e.looks.live) return;
+  const ShapeParts parts = shape_parts(e.looks.kind, e.looks.center, e.looks.size, e.looks.rotation, e.looks.world);
   // The highest point and the two largest spans of the whole shape.
   e.top = -1e30f;
   glm::vec3 span(0.0f);
@@ -198,7 +194,7 @@ void StaticBatches::place(Root& root, int index) {
   e.detail = s[0] < kFarSmallest || s[1] < kFarThinnest;
 
   e.across = e.along = 1;
-  if (e.kind == ShapeKind::Box || e.kind == ShapeKind::Plane) {
+  if (e.looks.kind == ShapeKind::Box || e.looks.kind == ShapeKind::Plane) {
     const glm::vec3 ext = extents(parts.parts[0].model);
     e.across = std::max(1, static_cast<int>(std::ceil(ext.x / kPiece)));
     e.along = std::max(1, static_cast<int>(std::ceil(ext.z / kPiece)));
@@ -207,7 +203,7 @@ void StaticBatches::place(Root& root, int index) {
     e.cells.push_back(cell_of(centre.x, centre.y));
   } else {
     // The squares its quads' middles fall in.
-    const MeshData quads = make_divided(e.kind, e.across, e.along);
+    const MeshData quads = make_divided(e.looks.kind, e.across, e.along);
     const glm::mat4& m = parts.parts[0].model;
     for (std::size_t v = 0; v + 3 < quads.vertices.size(); v += 4) {
       glm::vec3 mid(0.0f);
@@ -256,10 +252,10 @@ void StaticBatches::check(int count) {
     }
     const int index = static_cast<int>(check_entry_++);
     Entry& e = root.entries[static_cast<std::size_t>(index)];
-    Entry now = e;
-    if (!refresh(now)) continue;
+    const Looks now = looks_of(e.shape);
+    if (now == e.looks) continue;
     unplace(root, index);
-    e = std::move(now);
+    e.looks = now;
     place(root, index);
   }
   if (!dirty_.empty()) merge();
@@ -280,10 +276,10 @@ void StaticBatches::rebuild(Chunk& chunk) {
     out.indices.clear();
     for (const auto& [root, index] : order) {
       const Entry& e = root->entries[static_cast<std::size_t>(index)];
-      if (!e.live || e.color.a < 1.0f) continue;  // see-through ones are sorted each frame
+      if (!e.looks.live || e.looks.color.a < 1.0f) continue;  // see-through ones are sorted each frame
       if (detail == kMeshDetails - 1 && e.detail) continue;
-      const std::uint8_t rgba[4] = {byte(e.color.r), byte(e.color.g), byte(e.color.b), 255};
-      const ShapeParts parts = shape_parts(e.kind, e.center, e.size, e.rotation, e.world);
+      const std::uint8_t rgba[4] = {byte(e.looks.color.r), byte(e.looks.color.g), byte(e.looks.color.b), 255};
+      const ShapeParts parts = shape_parts(e.looks.kind, e.looks.center, e.looks.size, e.looks.rotation, e.looks.world);
       const bool cut = e.across * e.along > 1;
       for (const ShapePart& p : parts) {
         const MeshData divided = cut ? make_divided(p.kind, e.across, e.along) : MeshData{};
@@ -372,9 +368,9 @@ void StaticBatches::merge() {
     see_through_.clear();
     for (const auto& root : roots_) {
       for (const Entry& e : root->entries) {
-        if (!e.live || e.color.a <= 0.0f || e.color.a >= 1.0f) continue;
-        for (const ShapePart& p : shape_parts(e.kind, e.center, e.size, e.rotation, e.world))
-          see_through_.push_back({p.kind, p.model, e.color});
+        if (!e.looks.live || e.looks.color.a <= 0.0f || e.looks.color.a >= 1.0f) continue;
+        for (const ShapePart& p : shape_parts(e.looks.kind, e.looks.center, e.looks.size, e.looks.rotation, e.looks.world))
+          see_through_.push_back({p.kind, p.model, e.looks.color});
       }
     }
   }

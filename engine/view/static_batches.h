@@ -98,13 +98,14 @@ class StaticBatches {
   int rebakes() const { return rebakes_; }  // squares baked again since the start
 
  private:
+  struct Looks;
   struct Entry;
   struct Root;
   struct Chunk;
 
   void bake(Root& root, const StaticGeometry& marker);
   void drop(Root& root);
-  bool refresh(Entry& e) const;  // reads the component again; true when something changed
+  static Looks looks_of(Handle shape);  // as its component is now
   void place(Root& root, int entry);
   void unplace(const Root& root, int entry);
   void rebuild(Chunk& chunk);
