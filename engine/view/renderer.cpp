@@ -193,6 +193,16 @@ constexpr int kChecksPerFrame = 200;
 // The details' reach at 720 pixels high through a 60 degree lens; larger
 // pictures and narrower lenses show things bigger, so it grows with them.
 constexpr float kNearEnd = 50.0f, kMidEnd = 150.0f;
+// The buildings that hide the rest: the big boxes of the squares this near,
+// at most this many.
+constexpr float kOccluderReach = 200.0f;
+constexpr int kMostOccluders = 400;
+
+// A moving shape's detail goes by the size it is drawn at: the radius of
+// the sphere round it in pixels. Round ones are then off their outline by
+// half a pixel at most (see make_mesh), so that a car in the garage's
+// showroom keeps its round wheels.
+constexpr float kNearPixels = 25.0f, kMidPixels = 11.0f;
 
 }  // namespace
 
@@ -324,20 +334,25 @@ void Renderer::walk(const Object& o, const glm::mat4& parent, const LimbPose* po
   for (const auto& child : o.children()) walk(*child, world, drawn_pose);
 }
 
-void Renderer::batch(const glm::vec3& eye, const Frustum& frustum, const DetailRanges& ranges) {
+void Renderer::batch(const glm::vec3& eye, const Frustum& frustum, const DetailRanges& ranges,
+                     float pixels_per_radian) {
   for (auto& details : opaque_)
     for (auto& b : details) b.clear();
   for (auto& details : see_through_)
     for (auto& b : details) b.clear();
   far_first_.clear();
-  auto detail_at = [&](float d) { return d < ranges.near_end ? 0 : d < ranges.mid_end ? 1 : 2; };
+  auto detail_at = [&](float radius, float d) {
+    const float pixels = radius * pixels_per_radian / std::max(d, 0.01f);
+    return pixels >= kNearPixels ? 0 : pixels >= kMidPixels ? 1 : 2;
+  };
   int order = 0;
   auto add = [&](ShapeKind kind, const glm::mat4& model, const Color& color) {
     const Bound b = bound_of(model);
     const float d = glm::distance(b.centre, eye);
     if (d - b.radius > ranges.draw_end || !frustum.may_see(b.centre, b.radius)) return;
+    if (!occlusion_.may_see(b.centre - glm::vec3(b.radius), b.centre + glm::vec3(b.radius))) return;
     const int k = mesh_index(kind);
-    if (color.a >= 1.0f) opaque_[k][detail_at(d - b.radius)].push_back({model, to_vec4(color)});
+    if (color.a >= 1.0f) opaque_[k][detail_at(b.radius, d)].push_back({model, to_vec4(color)});
     else far_first_.push_back({d, order++, k, {model, to_vec4(color)}});
   };
   for (const Item& item : items_) add(item.kind, item.model, item.color);
@@ -484,9 +499,13 @@ void Renderer::draw(const Scene* scene, const DrawTarget& target, float scale, b
   ranges.mid_end = kMidEnd * grow;
   if (!again) static_.check(kChecksPerFrame);
   static_.select(frustum, eye, ranges);
+  occlusion_.begin(view_proj);
+  static_.hide_behind(occlusion_, kOccluderReach, kMostOccluders);
   lap(FramePhase::Walk);
 
-  batch(eye, frustum, ranges);
+  const float pixels_per_radian =
+      0.5f * static_cast<float>(height) / std::tan(glm::radians(std::clamp(camera->fov, 1.0f, 179.0f) * 0.5f));
+  batch(eye, frustum, ranges, pixels_per_radian);
   upload_still();
   lap(FramePhase::Batch);
 

@@ -15,6 +15,7 @@
 #include "engine/view/frustum.h"
 #include "engine/view/gl.h"
 #include "engine/view/meshes.h"
+#include "engine/view/occlusion.h"
 #include "engine/view/poses.h"
 #include "engine/view/static_batches.h"
 #include "engine/visual.h"
@@ -108,7 +109,7 @@ class Renderer {
   using Batches = std::array<std::array<std::vector<Instance>, kMeshDetails>, kMeshKinds>;
 
   void walk(const Object& o, const glm::mat4& parent, const LimbPose* pose);
-  void batch(const glm::vec3& eye, const Frustum& frustum, const DetailRanges& ranges);
+  void batch(const glm::vec3& eye, const Frustum& frustum, const DetailRanges& ranges, float pixels_per_radian);
   void upload_still();
   void draw_batches(const Batches& batches, bool see_through, std::size_t& offset);
   void use(const Program& p, const glm::mat4& view_proj, const glm::vec3& eye, const Camera& camera);
@@ -135,6 +136,7 @@ class Renderer {
   glm::vec3 eye_{0.0f};
 
   StaticBatches static_;
+  OcclusionBuffer occlusion_;
   GLuint still_vao_ = 0, still_vertices_ = 0, still_indices_ = 0;
   std::uint64_t still_version_ = 0;
   std::vector<GLsizei> still_counts_;

@@ -21,6 +21,9 @@ constexpr float kFarThinnest = 0.35f, kFarSmallest = 1.5f;
 // An up-facing plane this low lies on the ground, which no eye goes below:
 // only its upper side is baked.
 constexpr float kGroundLevel = 0.5f;
+// A box hides what is behind it when its two larger sides are this long
+// (a house, a tower, a wall; not a kerb or a lamp post).
+constexpr float kOccluderSpan = 4.0f;
 
 StaticBatches::Cell cell_of(float x, float z) {
   return {static_cast<int>(std::floor(x / StaticBatches::kArea)), static_cast<int>(std::floor(z / StaticBatches::kArea))};
@@ -75,6 +78,7 @@ struct StaticBatches::Chunk {
   };
   std::array<Mesh, kMeshDetails> details;
   glm::vec3 lo{0.0f}, hi{0.0f};  // the box round its near version
+  std::vector<glm::mat4> occluders;  // its boxes big enough to hide others
   bool dirty = false;
 };
 
@@ -263,6 +267,16 @@ void StaticBatches::check(int count) {
 
 void StaticBatches::rebuild(Chunk& chunk) {
   ++rebakes_;
+  chunk.occluders.clear();
+  for (const auto& [root, index] : chunk.members) {
+    const Entry& e = root->entries[static_cast<std::size_t>(index)];
+    if (!e.looks.live || e.looks.color.a < 1.0f || e.looks.kind != ShapeKind::Box || e.across * e.along > 1) continue;
+    const glm::mat4 model = shape_parts(e.looks.kind, e.looks.center, e.looks.size, e.looks.rotation, e.looks.world).parts[0].model;
+    std::array<float, 3> s{glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                           glm::length(glm::vec3(model[2]))};
+    std::sort(s.begin(), s.end(), std::greater<>());
+    if (s[1] >= kOccluderSpan) chunk.occluders.push_back(model);
+  }
   // Taller shapes first: drawn first, they hide the ground layers under
   // them from the depth test before those are shaded.
   std::vector<std::pair<Root*, int>> order = chunk.members;
@@ -385,13 +399,21 @@ void StaticBatches::select(const Frustum& frustum, const glm::vec3& eye, const D
     const int detail = d < ranges.near_end ? 0 : d < ranges.mid_end ? 1 : 2;
     const Chunk::Mesh& m = chunk->details[static_cast<std::size_t>(detail)];
     if (m.indices.empty()) continue;
-    selected_.push_back({m.first, static_cast<std::uint32_t>(m.indices.size()), d});
+    selected_.push_back({m.first, static_cast<std::uint32_t>(m.indices.size()), d, chunk->lo, chunk->hi, &chunk->occluders});
   }
   // Nearest first, so that the depth test turns away what lies behind
   // before it is shaded; squares at one distance (round the eye) in a fixed order.
   std::sort(selected_.begin(), selected_.end(), [](const Range& a, const Range& b) {
     return a.distance < b.distance || (a.distance == b.distance && a.first < b.first);
   });
+}
+
+void StaticBatches::hide_behind(OcclusionBuffer& buffer, float reach, int most) {
+  for (const Range& r : selected_) {
+    if (r.distance > reach || buffer.boxes() >= most) break;
+    for (const glm::mat4& box : *r.occluders) buffer.add_box(box);
+  }
+  std::erase_if(selected_, [&](const Range& r) { return !buffer.may_see(r.lo, r.hi); });
 }
 
 }  // namespace engine::view

@@ -12,6 +12,7 @@
 #include "engine/handle.h"
 #include "engine/view/frustum.h"
 #include "engine/view/meshes.h"
+#include "engine/view/occlusion.h"
 #include "engine/visual.h"
 
 #include <glm/mat4x4.hpp>
@@ -38,7 +39,8 @@ struct StaticVertex {
   std::uint8_t color[4];   // r, g, b, a
 };
 
-// How far each detail reaches from the eye, in metres.
+// How far each detail reaches from the eye, in metres, for the squares of
+// still geometry (whose round shapes are trees of much the same size).
 struct DetailRanges {
   float near_end = 50.0f;   // nearer: full detail
   float mid_end = 150.0f;   // nearer: round shapes a little coarser
@@ -72,9 +74,15 @@ class StaticBatches {
     std::uint32_t first = 0;  // first index
     std::uint32_t count = 0;  // indices
     float distance = 0.0f;    // from the eye to the square's box
+    glm::vec3 lo{0.0f}, hi{0.0f};  // the square's box
+    const std::vector<glm::mat4>* occluders = nullptr;  // its big boxes
   };
   // Picks the squares to draw from `eye`, nearest first.
   void select(const Frustum& frustum, const glm::vec3& eye, const DetailRanges& ranges);
+  // Then adds the big boxes of the picked squares up to `reach` metres
+  // away (the nearest first, at most `most`) to `buffer`, and leaves out the
+  // squares they hide.
+  void hide_behind(OcclusionBuffer& buffer, float reach, int most);
   const std::vector<Range>& selected() const { return selected_; }
 
   // Baked see-through shapes, drawn with the others of their kind so that
