@@ -6,6 +6,7 @@ namespace engine::view {
 namespace {
 constexpr double kSlow = 1.05;    // a mean this far over the target misses the pace
 constexpr double kNoBetter = 0.97;  // a smaller share must be at least this much faster to be worth it
+constexpr double kSame = 1.1;       // a frame this much slower than when the share was settled on means things changed
 }  // namespace
 
 void ResolutionGovernor::reset() {
@@ -13,12 +14,17 @@ void ResolutionGovernor::reset() {
   known_ms_.fill(0.0);
   known_at_.fill(0);
   hold_until_ = 0;
+  settled_ = false;
+  settled_ms_ = 0.0;
   counted_ = settling_ = 0;
   sum_ = 0.0;
 }
 
 void ResolutionGovernor::go(int level) {
-  if (level != level_) settling_ = kSettle;
+  if (level != level_) {
+    settling_ = kSettle;
+    settled_ = false;
+  }
   level_ = level;
   counted_ = 0;
   sum_ = 0.0;
@@ -51,13 +57,27 @@ float ResolutionGovernor::next(double frame_ms) {
 
   if (mean > target_ * kSlow) {
     const int lower = level_ + 1;
-    const bool lower_known = lower < kLevels && known_ms_[lower] > 0.0 && frame_ - known_at_[lower] <= kForget;
-    if (lower < kLevels && !(lower_known && known_ms_[lower] >= mean * kNoBetter)) {
+    auto fresh = [&](int l) { return known_ms_[l] > 0.0 && frame_ - known_at_[l] <= kForget; };
+    if (settled_ && mean > settled_ms_ * kSame) {
+      // Settled on the best there was, but things have changed since: what
+      // was found out about the other shares no longer holds.
+      for (int l = 0; l < kLevels; ++l)
+        if (l != level_) known_ms_[l] = 0.0;
+      settled_ = false;
+    }
+    if (settled_ && lower < kLevels && !fresh(lower)) {
+      // Settled, and nothing has changed since: what was found out then
+      // still holds, so it is not found out again.
+      for (int l = 0; l < kLevels; ++l)
+        if (known_ms_[l] > 0.0) known_at_[l] = frame_;
+    } else if (lower < kLevels && !(fresh(lower) && known_ms_[lower] >= mean * kNoBetter)) {
       go(lower);
     } else {
       // Smaller is no faster (or there is no smaller): the best there is, for a while.
       go(fastest_known());
       hold_until_ = frame_ + kHold;
+      settled_ = true;
+      settled_ms_ = known_ms_[level_] > 0.0 ? known_ms_[level_] : mean;
     }
   } else if (level_ > 0 && frame_ >= hold_until_) {
     // Keeping the pace: a larger share is tried again when it kept it too

@@ -24,8 +24,9 @@ class ResolutionGovernor {
   // `target_ms`: the time a frame may take (the display's refresh period).
   explicit ResolutionGovernor(double target_ms = 1000.0 / 60.0) : target_(target_ms) {}
 
-  // The time the last frame took, from its start to its swap; returns the
-  // share to draw the next one at.
+  // The time the last frame took, from its start to the next one's (so with
+  // all the drawing the driver does after the swap, and the display's wait);
+  // returns the share to draw the next one at.
   float next(double frame_ms);
   float scale() const { return scale_of(level_); }
   void reset();
@@ -41,6 +42,8 @@ class ResolutionGovernor {
   std::array<double, kLevels> known_ms_{};  // each share's last judged mean; 0: not known
   std::array<std::uint64_t, kLevels> known_at_{};
   std::uint64_t frame_ = 0, hold_until_ = 0;
+  bool settled_ = false;     // on the best share there was, for want of one that keeps the pace
+  double settled_ms_ = 0.0;  // the frame time then
   int counted_ = 0, settling_ = 0;
   double sum_ = 0.0;
 };

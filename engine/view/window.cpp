@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -60,7 +61,8 @@ struct Window::Impl {
 
   // Dynamic resolution: the share of the window's size the 3D is drawn at.
   ResolutionGovernor governor;
-  bool dynamic = true;
+  bool dynamic = true, started = false;
+  std::chrono::steady_clock::time_point last_start;
   float scale = 1.0f, drawn_scale = 1.0f;
   std::unique_ptr<RenderTarget> capture;  // a frame drawn again for a screenshot between frames
 
@@ -380,6 +382,7 @@ Window::~Window() = default;
 
 void Window::frame(double frame_time) {
   Impl& w = *impl_;
+  const auto start = std::chrono::steady_clock::now();
   w.times = FrameTimes{};
   w.clock.start(w.times);
   w.process_events();
@@ -390,7 +393,15 @@ void Window::frame(double frame_time) {
   w.lap(FramePhase::Engine);
   w.draw();
   w.average.add(w.times);
-  if (w.dynamic) w.scale = w.governor.next(w.times.total());
+  // The governor goes by the time from one frame's start to the next: the
+  // frame's own laps do not hold the drawing that the driver does after
+  // the swap, nor the wait for the display.
+  if (w.dynamic && w.started) {
+    const double since = std::chrono::duration<double, std::milli>(start - w.last_start).count();
+    w.scale = w.governor.next(std::min(since, 250.0));
+  }
+  w.last_start = start;
+  w.started = true;
   // While the breakdown is shown its yardstick is measured again now and
   // then, after the frame, so that the stall is in no phase.
   if (w.breakdown_shown && ++w.frames_since_baseline >= 120) {
@@ -464,6 +475,7 @@ int Window::draw_calls() const { return impl_->renderer->draw_calls(); }
 
 void Window::set_resolution(bool dynamic, float scale) {
   impl_->dynamic = dynamic;
+  impl_->started = false;
   impl_->governor.reset();
   impl_->scale = dynamic ? 1.0f : std::clamp(scale, ResolutionGovernor::kFloor, 1.0f);
 }

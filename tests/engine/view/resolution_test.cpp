@@ -14,16 +14,16 @@ using engine::view::ResolutionGovernor;
 
 constexpr double kTarget = 1000.0 / 60.0;
 
-// Frames at the share the governor picks; the shares of the last second.
+// Frames at the share the governor picks; the shares of the last `tail` frames.
 struct Shares {
   float last = 1.0f, lowest = 1.0f, highest = 0.0f;
 };
-Shares play(ResolutionGovernor& g, const std::function<double(float)>& frame_ms, int frames) {
+Shares play(ResolutionGovernor& g, const std::function<double(float)>& frame_ms, int frames, int tail = 60) {
   Shares r;
   float share = g.scale();
   for (int i = 0; i < frames; ++i) {
     share = g.next(frame_ms(share));
-    if (i >= frames - 60) {
+    if (i >= frames - tail) {
       r.lowest = std::min(r.lowest, share);
       r.highest = std::max(r.highest, share);
     }
@@ -60,9 +60,12 @@ TEST(ResolutionGovernorTest, SettlesOnTheLargestShareThatKeepsThePace) {
 TEST(ResolutionGovernorTest, GoesBackToFullSizeWhenSmallerIsNoFaster) {
   // The stretching pass costs as much as the pixels it saves.
   ResolutionGovernor g(kTarget);
-  const Shares r = play(g, machine(12.0, 8.0, 9.0), 1200);
+  const Shares r = play(g, machine(12.0, 8.0, 9.0), 6000, 5800);
   EXPECT_FLOAT_EQ(r.last, 1.0f);
-  EXPECT_FLOAT_EQ(r.lowest, 1.0f) << "and stays there, trying the others again only once what it knew is old";
+  EXPECT_FLOAT_EQ(r.lowest, 1.0f) << "and stays there: while nothing changes, it does not try the others again";
+  // The scene grows heavier: a smaller share is worth trying once more, and now it pays.
+  const Shares heavier = play(g, machine(6.0, 30.0, 1.0), 600);
+  EXPECT_FLOAT_EQ(heavier.last, 0.6f);
 }
 
 TEST(ResolutionGovernorTest, ComesBackUpWhenTheLoadGoesAndNeverBelowTheFloor) {
