@@ -5,6 +5,7 @@
 #include "engine/loader.h"
 #include "engine/ui.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <istream>
@@ -50,19 +51,23 @@ std::vector<std::string_view> split_last(std::string_view s, int count, std::str
   return tail;
 }
 
-double number(std::string_view s) {
-  double v = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size()) throw CommandError("not a number: " + std::string(s));
-  return v;
-}
-
 long long integer(std::string_view s) {
   long long v = 0;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec == std::errc::result_out_of_range) throw CommandError("not a 64-bit integer: " + std::string(s));
   if (ec != std::errc() || p != s.data() + s.size()) throw CommandError("not an integer: " + std::string(s));
   return v;
 }
+
+// A whole number within [lo, hi]; `what` names it in the error.
+long long integer_within(std::string_view s, long long lo, long long hi, const std::string& what) {
+  const long long v = integer(s);
+  if (v < lo || v > hi)
+    throw CommandError(what + " is from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " + std::string(s));
+  return v;
+}
+
+using console_args::number;
 
 json parse_value(std::string_view text) {
   try {
@@ -145,16 +150,12 @@ std::string load(Session& s, std::string_view rest) {
 }
 
 std::string run(Session& s, std::string_view rest) {
-  const double seconds = number(rest);
-  if (seconds < 0) throw CommandError("cannot run backwards");
-  s.engine.run_seconds(seconds);
+  s.engine.run_frames(console_args::run_frames(rest, s.engine.clock().frame_time()));
   return ok();
 }
 
 std::string frames(Session& s, std::string_view rest) {
-  const long long n = integer(rest);
-  if (n < 0) throw CommandError("cannot run backwards");
-  s.engine.run_frames(static_cast<int>(n));
+  s.engine.run_frames(console_args::frames(rest));
   return ok();
 }
 
@@ -163,7 +164,9 @@ std::string time(Session& s, std::string_view) { return ok(json(rounded(s.engine
 std::string timescale(Session& s, std::string_view rest) {
   if (!rest.empty()) {
     const double scale = number(rest);
-    if (scale < 0) throw CommandError("a time scale is 0 or more");
+    if (scale < 0 || scale > console_args::kMaxTimeScale)
+      throw CommandError("a time scale is from 0 to " + json(console_args::kMaxTimeScale).dump() + ", not " +
+                         std::string(rest));
     s.engine.clock().set_time_scale(scale);
   }
   return ok(json(rounded(s.engine.clock().time_scale())));
@@ -199,7 +202,8 @@ std::string pos(Session& s, std::string_view rest) {
 std::string teleport(Session& s, std::string_view rest) {
   std::string_view path;
   auto xyz = split_last(rest, 3, path);
-  s.object_at(path).set_position({number(xyz[0]), number(xyz[1]), number(xyz[2])});
+  const glm::vec3 to(console_args::coordinate(xyz[0]), console_args::coordinate(xyz[1]), console_args::coordinate(xyz[2]));
+  s.object_at(path).set_position(to);
   return ok();
 }
 
@@ -216,7 +220,8 @@ std::string angles(Session& s, std::string_view rest) {
 std::string turn(Session& s, std::string_view rest) {
   std::string_view path;
   auto xyz = split_last(rest, 3, path);
-  s.object_at(path).set_euler_angles({number(xyz[0]), number(xyz[1]), number(xyz[2])});
+  const glm::vec3 angles(console_args::angle(xyz[0]), console_args::angle(xyz[1]), console_args::angle(xyz[2]));
+  s.object_at(path).set_euler_angles(angles);
   return ok();
 }
 
@@ -225,8 +230,8 @@ std::string spawn(Session& s, std::string_view rest) {
   std::string name, x, y, z, yaw, extra;
   in >> name >> x >> y >> z >> yaw >> extra;
   if (z.empty() || !extra.empty()) throw CommandError("expected spawn TEMPLATE X Y Z [YAW]");
-  const glm::vec3 at{number(x), number(y), number(z)};
-  const float degrees = yaw.empty() ? 0.0f : static_cast<float>(number(yaw));
+  const glm::vec3 at(console_args::coordinate(x), console_args::coordinate(y), console_args::coordinate(z));
+  const float degrees = yaw.empty() ? 0.0f : static_cast<float>(console_args::angle(yaw));
   Object& copy = s.scene().instantiate(engine::Template(name), at, engine::quat_from_euler({0.0f, degrees, 0.0f}));
   return ok(json(copy.path()));
 }
@@ -277,19 +282,29 @@ engine::Button& usable_button(Session& s, std::string_view path) {
   return b;
 }
 
-std::string press(Session& s, std::string_view rest) {
-  usable_button(s, rest).click();
+// The writes of one press land together; a failed commit is answered as an
+// error, never as "ok".
+template <class F>
+std::string grouped(Session& s, F&& f) {
+  engine::WriteGroup group(s.engine.store());
+  f();
+  group.commit();
   return ok();
+}
+
+std::string press(Session& s, std::string_view rest) {
+  engine::Button& b = usable_button(s, rest);
+  return grouped(s, [&] { b.click(); });
 }
 
 std::string down(Session& s, std::string_view rest) {
-  usable_button(s, rest).pointer_down();
-  return ok();
+  engine::Button& b = usable_button(s, rest);
+  return grouped(s, [&] { b.pointer_down(); });
 }
 
 std::string up(Session& s, std::string_view rest) {
-  usable_button(s, rest).pointer_up();
-  return ok();
+  engine::Button& b = usable_button(s, rest);
+  return grouped(s, [&] { b.pointer_up(); });
 }
 
 std::string key(Session& s, std::string_view rest) {
@@ -306,9 +321,12 @@ std::string axis(Session& s, std::string_view rest) {
   std::string_view name;
   auto value = split_last(rest, 1, name);
   if (name.empty()) throw CommandError("expected axis NAME VALUE");
-  s.engine.input().feed_axis(name, static_cast<float>(number(value[0])));
+  // Held to the axis's range before it becomes a float, as the input holds it.
+  s.engine.input().feed_axis(name, static_cast<float>(std::clamp(number(value[0]), -1.0, 1.0)));
   return ok();
 }
+
+int finger_id(std::string_view id) { return static_cast<int>(integer_within(id, 0, INT32_MAX, "a finger number")); }
 
 std::string touch(Session& s, std::string_view rest) {
   auto [action, args] = split_word(rest);
@@ -318,12 +336,13 @@ std::string touch(Session& s, std::string_view rest) {
   if (!extra.empty()) throw CommandError("too many arguments");
   if (action == "begin" || action == "move") {
     if (y.empty()) throw CommandError("expected touch " + std::string(action) + " ID X Y");
-    const glm::vec2 p{number(x), number(y)};
-    if (action == "begin") s.engine.input().feed_touch_begin(static_cast<int>(integer(id)), p);
-    else s.engine.input().feed_touch_move(static_cast<int>(integer(id)), p);
+    const glm::vec2 p(console_args::coordinate(x), console_args::coordinate(y));
+    const int finger = finger_id(id);
+    if (action == "begin") s.engine.input().feed_touch_begin(finger, p);
+    else s.engine.input().feed_touch_move(finger, p);
   } else if (action == "end") {
     if (id.empty() || !x.empty()) throw CommandError("expected touch end ID");
-    s.engine.input().feed_touch_end(static_cast<int>(integer(id)));
+    s.engine.input().feed_touch_end(finger_id(id));
   } else {
     throw CommandError("expected touch begin|move|end");
   }
@@ -335,9 +354,8 @@ std::string store(Session& s, std::string_view rest) {
   auto [key, value] = split_word(args);
   if (action == "get" && !key.empty() && value.empty()) return ok(json(s.engine.store().read_int(key)));
   if (action == "set" && !key.empty() && !value.empty()) {
-    const long long v = integer(value);
-    if (v < INT32_MIN || v > INT32_MAX) throw CommandError("the store holds 32-bit integers");
-    s.engine.store().write_int(key, static_cast<int>(v));
+    const long long v = integer_within(value, INT32_MIN, INT32_MAX, "a stored value (a 32-bit integer)");
+    s.engine.store().write_int(key, static_cast<int>(v));  // durable before the answer
     return ok();
   }
   throw CommandError("expected store get KEY or store set KEY VALUE");
@@ -351,10 +369,7 @@ std::string ads(Session& s, std::string_view rest) {
     ads.set_ready(arg == "on");
     return ok();
   }
-  if (action == "reward" && arg.empty()) {
-    ads.grant_reward();
-    return ok();
-  }
+  if (action == "reward" && arg.empty()) return grouped(s, [&] { ads.grant_reward(); });
   throw CommandError("expected ads, ads ready on|off or ads reward");
 }
 
@@ -414,6 +429,47 @@ constexpr Builtin kBuiltins[] = {
 };
 
 }  // namespace
+
+// ---- numbers --------------------------------------------------------------
+
+double console_args::number(std::string_view s) {
+  double v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size()) throw CommandError("not a number: " + std::string(s));
+  if (!std::isfinite(v)) throw CommandError("not a finite number: " + std::string(s));
+  return v;
+}
+
+int console_args::frames(std::string_view s) {
+  return static_cast<int>(integer_within(s, 0, kMaxFrames, "a number of frames"));
+}
+
+int console_args::run_frames(std::string_view text, double frame_time) {
+  const double seconds = number(text);
+  const double max_seconds = rounded(kMaxFrames * frame_time);
+  if (seconds < 0) throw CommandError("cannot run backwards");
+  const double n = std::round(seconds / frame_time);
+  if (n > kMaxFrames)
+    throw CommandError("one run is at most " + json(max_seconds).dump() + " seconds (" + std::to_string(kMaxFrames) +
+                       " frames), not " + std::string(text));
+  return static_cast<int>(n);
+}
+
+double console_args::angle(std::string_view s) {
+  const double v = number(s);
+  if (std::fabs(v) > kMaxDegrees)
+    throw CommandError("an angle is within -" + json(kMaxDegrees).dump() + " and " + json(kMaxDegrees).dump() +
+                       " degrees, not " + std::string(s));
+  return v;
+}
+
+double console_args::coordinate(std::string_view s) {
+  const double v = number(s);
+  if (std::fabs(v) > kMaxCoordinate)
+    throw CommandError("a coordinate is within -" + json(kMaxCoordinate).dump() + " and " + json(kMaxCoordinate).dump() +
+                       ", not " + std::string(s));
+  return v;
+}
 
 Console::Console(engine::Engine& engine) : engine_(engine) { add_builtin_commands(); }
 

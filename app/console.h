@@ -13,6 +13,26 @@
 #include <string_view>
 #include <vector>
 
+// The numbers commands take, each checked against its limit: a value outside
+// is an error that names the limit, and nothing changes. The window's own
+// commands use the same checks.
+namespace console_args {
+inline constexpr int kMaxFrames = 36000;            // one command runs at most 10 minutes at 60 fps
+inline constexpr double kMaxTimeScale = 100.0;
+inline constexpr double kMaxCoordinate = 100000.0;  // metres in the world, pixels on the screen
+inline constexpr double kMaxDegrees = 36000.0;      // a hundred turns
+// A finite number.
+double number(std::string_view text);
+// "frames N": a whole number from 0 to kMaxFrames.
+int frames(std::string_view text);
+// "run SECONDS": the whole frames of that many seconds at the frame time, at most kMaxFrames.
+int run_frames(std::string_view seconds, double frame_time);
+// A position's coordinate, within +-kMaxCoordinate.
+double coordinate(std::string_view text);
+// An angle in degrees, within +-kMaxDegrees.
+double angle(std::string_view text);
+}  // namespace console_args
+
 class Console {
  public:
   // A command gets the rest of the line and returns the answer; what it

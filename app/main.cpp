@@ -6,6 +6,7 @@
 #include "app/window_game.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -169,7 +170,8 @@ Options parse(int argc, char** argv) {
       const std::string v = value();
       char* end = nullptr;
       const double t = std::strtod(v.c_str(), &end);
-      if (end == v.c_str() || *end != '\0' || !(t > 0)) usage_error("--frame-time needs a positive number of seconds");
+      if (end == v.c_str() || *end != '\0' || !(t > 0) || !std::isfinite(t))
+        usage_error("--frame-time needs a positive number of seconds");
       o.frame_time = t;
     } else if (arg == "--help" || arg == "-h") {
       flag();

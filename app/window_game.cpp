@@ -20,20 +20,10 @@
 #include "app/console.h"
 #include "engine/view/window.h"
 
-#include <charconv>
-#include <cmath>
 #include <iostream>
 #include <sstream>
 
 namespace {
-
-double number(const std::string& s) {
-  double v = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v))
-    throw std::runtime_error("not a number: " + s);
-  return v;
-}
 
 std::vector<std::string> words(std::string_view rest) {
   std::istringstream in{std::string(rest)};
@@ -51,15 +41,11 @@ void add_window_commands(Console& console, engine::Engine& game, engine::view::W
   // Errors thrown here are answered as "error: ..." by the console.
   console.add_command("run", "run SECONDS", "frames drawn in the window for that long, at the frame time of the settings",
                       [run_frames, frame_time](std::string_view rest) {
-    const double seconds = number(std::string(rest));
-    if (seconds < 0) throw std::runtime_error("cannot run backwards");
-    run_frames(std::llround(seconds / frame_time));
+    run_frames(console_args::run_frames(rest, frame_time));
     return std::string("ok");
   });
   console.add_command("frames", "frames N", "N frames drawn in the window", [run_frames](std::string_view rest) {
-    const double n = number(std::string(rest));
-    if (n < 0 || n != std::floor(n)) throw std::runtime_error("expected a whole number of frames");
-    run_frames(static_cast<long long>(n));
+    run_frames(console_args::frames(rest));
     return std::string("ok");
   });
   console.add_command("screenshot", "screenshot FILE", "the last drawn picture as a PNG", [&window](std::string_view rest) {
@@ -73,21 +59,23 @@ void add_window_commands(Console& console, engine::Engine& game, engine::view::W
     if (w.size() != 3 || (w[0] != "down" && w[0] != "move" && w[0] != "up"))
       throw std::runtime_error("expected mouse down|move|up X Y");
     const MouseAction action = w[0] == "down" ? MouseAction::Down : w[0] == "move" ? MouseAction::Move : MouseAction::Up;
-    window.push_mouse(action, {number(w[1]), number(w[2])});
+    window.push_mouse(action, {console_args::coordinate(w[1]), console_args::coordinate(w[2])});
     return std::string("ok");
   });
   console.add_command("click", "click X Y", "mouse down and up at one point", [&window](std::string_view rest) {
     const auto w = words(rest);
     if (w.size() != 2) throw std::runtime_error("expected click X Y");
-    window.push_mouse(MouseAction::Down, {number(w[0]), number(w[1])});
-    window.push_mouse(MouseAction::Up, {number(w[0]), number(w[1])});
+    const glm::vec2 at(console_args::coordinate(w[0]), console_args::coordinate(w[1]));
+    window.push_mouse(MouseAction::Down, at);
+    window.push_mouse(MouseAction::Up, at);
     return std::string("ok");
   });
   console.add_command("window", "window W H", "resizes the window", [&window](std::string_view rest) {
     const auto w = words(rest);
     if (w.size() != 2) throw std::runtime_error("expected window WIDTH HEIGHT");
-    const double width = number(w[0]), height = number(w[1]);
-    if (width < 1 || height < 1) throw std::runtime_error("a window is at least 1x1");
+    const double width = console_args::number(w[0]), height = console_args::number(w[1]);
+    if (width < 1 || height < 1 || width > 16384 || height > 16384)
+      throw std::runtime_error("a window is from 1x1 to 16384x16384 pixels");
     window.set_size(static_cast<int>(width), static_cast<int>(height));
     return std::string("ok");
   });
@@ -102,7 +90,7 @@ void add_window_commands(Console& console, engine::Engine& game, engine::view::W
     if (w.size() == 1 && w[0] == "auto") {
       window.set_resolution(true);
     } else if (w.size() == 1) {
-      const double share = number(w[0]);
+      const double share = console_args::number(w[0]);
       if (share < 0.6 || share > 1.0) throw std::runtime_error("a share of the window from 0.6 to 1");
       window.set_resolution(false, static_cast<float>(share));
     }

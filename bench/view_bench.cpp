@@ -1,8 +1,9 @@
 // Frames per second of the window on SDL's offscreen driver (Mesa's software
 // renderer where there is no GPU), on the game's busiest views (the mission
-// start downtown, the boulevard, a street in traffic, the garage) and at two
-// sizes, 1280x720 and 2400x1080 (a wide phone). Each frame is the whole
-// frame: the engine's step, the 3D picture, the UI, and the swap, waited for.
+// start downtown, the boulevard, a street in traffic, a drive through the
+// traffic, the garage) and at two sizes, 1280x720 and 2400x1080 (a wide
+// phone). Each frame is the whole frame: the engine's step, the 3D picture,
+// the UI, and the swap, waited for.
 //
 // Besides `fps` every view prints its frame-time breakdown (the mean
 // milliseconds of each phase over frames timed exactly, see
@@ -219,5 +220,23 @@ VIEW_BENCH(BM_MissionStartDynamic);
 VIEW_BENCH(BM_Garage);
 VIEW_BENCH(BM_MainMenu);
 VIEW_BENCH(BM_Street1000Boxes);
+
+// The hero's coupe on Ring Road South, overtaking the first group of the
+// ring's traffic in the inner lane, seen from the car camera's chase view.
+void BM_Scene1DriveInTraffic(benchmark::State& state) {
+  frames_per_second(state, [](engine::Engine& game, engine::view::Window& window) {
+    game.store().write_int("Levelnumber", 0);
+    game.load_now("Scene1");
+    engine::Scene& scene = *game.scene();
+    engine::Object& car = *scene.at_path("/PlayerCar/Car1");
+    engine::Object& hero = *scene.at_path("/3rdPersonController");
+    car.set_position({-40.0f, 0.0f, -301.75f});
+    car.set_euler_angles({0.0f, 90.0f, 0.0f});
+    run(window, 2);
+    game.send_message(car, "Act", engine::Arg::of(hero));
+    game.input().feed_key("w", true);
+  });
+}
+VIEW_BENCH(BM_Scene1DriveInTraffic);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "combat/arbi_controller.h"
 #include "combat/effects.h"
 #include "combat/enemy.h"
+#include "combat/extras.h"
 #include "combat/gun_controls.h"
 #include "combat/health.h"
 #include "combat/player_gun.h"
@@ -15,4 +16,5 @@ void register_combat_types(engine::TypeRegistry& types) {
   types.add<combat::GunControls>("GunControls");
   combat::register_health_types(types);
   combat::register_effect_types(types);
+  combat::register_extras_types(types);
 }

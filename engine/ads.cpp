@@ -6,12 +6,16 @@ namespace engine {
 
 void AdService::show_interstitial() {
   ++interstitial_requests_;
-  if (ready_) ++interstitials_shown_;
+  if (!ready_) return;
+  ++interstitials_shown_;
+  if (presenter_) presenter_(AdKind::Interstitial);
 }
 
 void AdService::show_rewarded() {
   ++rewarded_requests_;
-  if (ready_) ++rewarded_shown_;
+  if (!ready_) return;
+  ++rewarded_shown_;
+  if (presenter_) presenter_(AdKind::Rewarded);
 }
 
 void AdService::grant_reward() {

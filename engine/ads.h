@@ -1,11 +1,15 @@
 // The advertising service: interstitial and rewarded video requests, a ready
 // flag and the reward callback. The game never waits for an ad; headless,
-// requests are counted and a reward is granted on command.
+// requests are counted and a reward is granted on command; in the window a
+// presenter shows each ad that is ready (and grants a rewarded video's
+// reward once it has been watched).
 #pragma once
 
 #include <functional>
 
 namespace engine {
+
+enum class AdKind { Interstitial, Rewarded };
 
 class AdService {
  public:
@@ -18,6 +22,8 @@ class AdService {
 
   // Called when the player has watched a rewarded video to its end.
   void set_reward_callback(std::function<void()> callback) { on_reward_ = std::move(callback); }
+  // Shows the ads that are ready; none: they are only counted.
+  void set_presenter(std::function<void(AdKind)> presenter) { presenter_ = std::move(presenter); }
   // The network (or the console) reports a finished rewarded video.
   void grant_reward();
 
@@ -29,6 +35,7 @@ class AdService {
  private:
   bool ready_ = true;
   std::function<void()> on_reward_;
+  std::function<void(AdKind)> presenter_;
   int interstitial_requests_ = 0;
   int rewarded_requests_ = 0;
   int interstitials_shown_ = 0;

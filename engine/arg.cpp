@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 
 namespace engine {
@@ -47,14 +49,18 @@ nlohmann::json Arg::to_json() const {
 }
 
 int Arg::as_int() const {
-  if (kind == Kind::Int) return static_cast<int>(i);
-  if (kind == Kind::Float && std::floor(f) == f) return static_cast<int>(f);
-  throw ArgumentError("this operation takes an integer argument");
+  const bool whole = kind == Kind::Int || (kind == Kind::Float && std::floor(f) == f);
+  if (!whole) throw ArgumentError("this operation takes an integer argument");
+  // Checked before the conversion: an integer out of range has no int value.
+  const bool fits = kind == Kind::Int ? i >= INT_MIN && i <= INT_MAX : f >= INT_MIN && f <= INT_MAX;
+  if (!fits) throw ArgumentError("this operation takes an integer argument from -2147483648 to 2147483647");
+  return kind == Kind::Int ? static_cast<int>(i) : static_cast<int>(f);
 }
 
 float Arg::as_float() const {
-  if (kind == Kind::Int || kind == Kind::Float) return static_cast<float>(f);
-  throw ArgumentError("this operation takes a number argument");
+  if (kind != Kind::Int && kind != Kind::Float) throw ArgumentError("this operation takes a number argument");
+  if (!(std::fabs(f) <= FLT_MAX)) throw ArgumentError("this operation takes a number argument within +-3.4e38");
+  return static_cast<float>(f);
 }
 
 bool Arg::as_bool() const {

@@ -7,6 +7,7 @@
 #include "engine/ui.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace engine {
@@ -131,7 +132,10 @@ void Engine::run_frames(int count) {
 }
 
 void Engine::run_seconds(double real_seconds) {
-  run_frames(static_cast<int>(std::llround(real_seconds / clock_.frame_time())));
+  const double frames = std::round(real_seconds / clock_.frame_time());
+  // Checked before the conversion: NaN or a count past int has no int value.
+  if (!(frames >= 0 && frames <= INT_MAX)) throw ValueError("cannot run " + std::to_string(real_seconds) + " seconds");
+  run_frames(static_cast<int>(frames));
 }
 
 // ---- calls ----------------------------------------------------------------
@@ -147,9 +151,20 @@ void Engine::report_failure(const Component* c, std::string_view what, const std
   log_.write(std::move(line));
 }
 
+bool Engine::commit(WriteGroup& group, const Component* c, std::string_view what) {
+  try {
+    group.commit();
+    return true;
+  } catch (const std::exception& e) {
+    report_failure(c, what, e);
+    return false;
+  }
+}
+
 nlohmann::json Engine::call(Component& target, std::string_view op, const Arg& arg) {
   const OpInfo* info = target.type().op(op);
   if (!info) throw ValueError(target.type_name() + " has no operation " + std::string(op));
+  WriteGroup group(*store_);
   nlohmann::json result;
   try {
     result = info->invoke(target, arg);
@@ -158,17 +173,21 @@ nlohmann::json Engine::call(Component& target, std::string_view op, const Arg& a
   } catch (const std::exception& e) {
     report_failure(&target, op, e);
   }
+  group.commit();
   return result;
 }
 
 void Engine::send_message(Object& object, std::string_view name, const Arg& arg) {
+  WriteGroup group(*store_);  // every receiver's writes land together
   for (std::size_t i = 0; i < object.components().size(); ++i) {
     Component& c = *object.components()[i];
     if (const OpInfo* info = c.type().op(name)) guarded(&c, name, [&] { info->invoke(c, arg); });
   }
+  commit(group, nullptr, name);
 }
 
 void Engine::run_bindings(const List<Binding>& bindings) {
+  WriteGroup group(*store_);  // one press: the writes of all its calls land together
   // Copied: a handler may change the list it was called from.
   const std::vector<Binding> calls(bindings.begin(), bindings.end());
   for (const Binding& b : calls) {
@@ -180,6 +199,7 @@ void Engine::run_bindings(const List<Binding>& bindings) {
     const OpInfo* info = target->type().op(b.op);
     if (info) guarded(target, b.op, [&] { info->invoke(*target, b.arg); });
   }
+  commit(group, nullptr, "button press");
 }
 
 // ---- steps and routines ---------------------------------------------------
@@ -250,7 +270,11 @@ void Engine::resume_routine(std::size_t index) {
   }
   h.promise().wait = 0.0;
   ++routine_depth_;
-  h.resume();
+  {
+    WriteGroup group(*store_);  // one stretch of a routine, like one step
+    h.resume();
+    commit(group, static_cast<Component*>(Slots::get(routines_[index].owner)), "routine");
+  }
   --routine_depth_;
   RoutineEntry& entry = routines_[index];  // the vector may have grown meanwhile
   if (h.promise().error) {

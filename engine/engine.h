@@ -16,7 +16,10 @@
 //
 // Every hook, step, handler and routine runs inside a guard: a
 // MissingReference (or any other exception) stops that call alone, writes one
-// line to the debug log, and the frame goes on.
+// line to the debug log, and the frame goes on. The guard is also a group of
+// store writes: what one call writes lands in one transaction when it returns
+// (a button press, a message and a console call are one group each), so a
+// crash never leaves half of it; the scene load it asked for comes later, at 10.
 #pragma once
 
 #include "engine/ads.h"
@@ -39,6 +42,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +79,10 @@ class Engine {
   Settings& settings() { return settings_; }
   const BuildList& build() const { return build_; }
   const std::string& content_dir() const { return content_dir_; }
+  // What one scene leaves for a later one to show, for this run only: never
+  // stored, and nothing decides anything by it (the last mission's pay, for
+  // the result screen).
+  std::map<std::string, int, std::less<>>& notes() { return notes_; }
 
   // The window size the UI lays out in (headless: 1280 x 720).
   void set_screen_size(float width, float height) { screen_w_ = width, screen_h_ = height; }
@@ -108,23 +116,31 @@ class Engine {
   // ---- calls ----
   // Calls an operation (step or handler) of a component now, guarded.
   // Returns its result, or null. Throws ValueError for an unknown operation
-  // or a bad argument (those are the caller's mistakes, not the game's).
+  // or a bad argument (those are the caller's mistakes, not the game's), and
+  // StoreError when its writes cannot be committed (none of them landed).
   nlohmann::json call(Component& target, std::string_view op, const Arg& arg = {});
   // Calls the handler `name` on every component of the object that has one.
   void send_message(Object& object, std::string_view name, const Arg& arg = {});
   void run_bindings(const List<Binding>& bindings);
 
   // Runs f, catching what a game hook may throw; returns false if it threw.
+  // Its store writes are one group: they land together when f returns (or
+  // stops), before any scene load it requested takes effect.
   template <class F>
   bool guarded(const Component* c, std::string_view what, F&& f) {
+    WriteGroup group(*store_);
+    bool ok = true;
     try {
       f();
-      return true;
     } catch (const std::exception& e) {
       report_failure(c, what, e);
-      return false;
+      ok = false;
     }
+    return commit(group, c, what) && ok;
   }
+  // Ends a group; a failed commit (its writes all dropped) is logged like a
+  // failed hook. Returns whether the writes landed.
+  bool commit(WriteGroup& group, const Component* c, std::string_view what);
 
   // ---- steps and routines ----
   void schedule(Component& target, std::string_view step, double delay);
@@ -177,6 +193,7 @@ class Engine {
   Services services_;
   TypeRegistry types_;
   BuildList build_;
+  std::map<std::string, int, std::less<>> notes_;
   std::vector<SystemFactory> system_factories_;
 
   std::unique_ptr<Scene> scene_;

@@ -3,14 +3,17 @@
 
 namespace engine {
 
+// Made on first use and never destroyed: an engine held in static storage
+// (a tool's, a test's) may be built before the table and is then torn down
+// after it, and its teardown still removes handles.
 std::vector<Slots::Slot>& Slots::slots() {
-  static std::vector<Slot> table;
-  return table;
+  static auto* table = new std::vector<Slot>();
+  return *table;
 }
 
 std::vector<std::uint32_t>& Slots::free_list() {
-  static std::vector<std::uint32_t> list;
-  return list;
+  static auto* list = new std::vector<std::uint32_t>();
+  return *list;
 }
 
 Handle Slots::add(void* target) {

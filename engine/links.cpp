@@ -57,11 +57,15 @@ bool LinkOpener::is_allowed(const std::string& address) { return refusal(address
 
 bool LinkOpener::open(const std::string& address) {
   if (const char* why = refusal(address)) {
+    ++refused_;
     log_.write(std::string("link refused: ") + why + ": " + printable(address));
     return false;
   }
   opened_.push_back(address);
-  if (opener_) opener_(address);
+  if (opener_ && !opener_(address)) {
+    ++failed_;
+    log_.write("the browser could not be opened for " + address);
+  }
   return true;
 }
 

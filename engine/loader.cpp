@@ -29,13 +29,13 @@ std::string child_ptr(const std::string& ptr, std::size_t index) { return ptr + 
 bool read_vec3(const nlohmann::json& j, glm::vec3& out) {
   if (!j.is_array() || j.size() != 3) return false;
   for (const auto& e : j)
-    if (!e.is_number()) return false;
+    if (!fits_float(e)) return false;
   out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
   return true;
 }
 
 bool read_vec2(const nlohmann::json& j, glm::vec2& out) {
-  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+  if (!j.is_array() || j.size() != 2 || !fits_float(j[0]) || !fits_float(j[1])) return false;
   out = {j[0].get<float>(), j[1].get<float>()};
   return true;
 }

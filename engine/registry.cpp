@@ -51,6 +51,10 @@ void throw_kind(const char* expected, const nlohmann::json& got) {
   throw ValueError(std::string("expected ") + expected + ", got " + shown);
 }
 
+bool fits_float(const nlohmann::json& j) {
+  return j.is_number() && std::fabs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
+
 double float_for_json(float f) {
   if (!std::isfinite(f)) return static_cast<double>(f);
   char buf[32];
@@ -76,7 +80,7 @@ void FieldTraits<int>::from_json(int& v, const nlohmann::json& j, const RefResol
 }
 
 void FieldTraits<glm::vec3>::from_json(glm::vec3& v, const nlohmann::json& j, const RefResolver&) {
-  if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+  if (!j.is_array() || j.size() != 3 || !fits_float(j[0]) || !fits_float(j[1]) || !fits_float(j[2]))
     throw_kind("a vector [x, y, z]", j);
   v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
@@ -102,7 +106,7 @@ void FieldTraits<Color>::from_json(Color& c, const nlohmann::json& j, const RefR
   }
   if (!j.is_array() || (j.size() != 3 && j.size() != 4)) throw_kind("a colour [r, g, b] or [r, g, b, a]", j);
   for (const auto& e : j)
-    if (!e.is_number()) throw_kind("a colour [r, g, b] or [r, g, b, a]", j);
+    if (!fits_float(e)) throw_kind("a colour [r, g, b] or [r, g, b, a]", j);
   c = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
 }
 

@@ -223,6 +223,8 @@ class TypeRegistry {
 // ---- field kinds ----------------------------------------------------------
 
 [[noreturn]] void throw_kind(const char* expected, const nlohmann::json& got);
+// A JSON number that a float can hold (a larger one has no float value).
+bool fits_float(const nlohmann::json& j);
 // Floats are shown with the fewest digits that read back the same (0.8, not 0.800000011920929).
 double float_for_json(float f);
 
@@ -254,6 +256,7 @@ struct FieldTraits<float> : PlainCopy<float> {
   static nlohmann::json to_json(float v) { return float_for_json(v); }
   static void from_json(float& v, const nlohmann::json& j, const RefResolver&) {
     if (!j.is_number()) throw_kind("a number", j);
+    if (!fits_float(j)) throw_kind("a number within +-3.4e38", j);
     v = j.get<float>();
   }
 };

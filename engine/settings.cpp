@@ -53,6 +53,9 @@ Settings Settings::load_file(const std::string& path) {
     if (text) {
       if (!value.is_string()) key_error("must be a string, not " + std::string(value.type_name()));
       *text = value.get<std::string>();
+    } else if (key == "interstitial_ads") {
+      if (!value.is_boolean()) key_error("must be true or false, not " + std::string(value.type_name()));
+      settings.interstitial_ads = value.get<bool>();
     } else if (key == "frame_time") {
       if (!value.is_number()) key_error("must be a number of seconds, not " + std::string(value.type_name()));
       double seconds = value.get<double>();

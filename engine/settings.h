@@ -1,5 +1,6 @@
 // Settings read from a JSON file over built-in defaults: the outside
-// addresses, the vehicle enter/exit key and the frame time.
+// addresses, the vehicle enter/exit key, the frame time and whether the
+// window shows interstitial ads.
 #pragma once
 
 #include <stdexcept>
@@ -18,6 +19,9 @@ struct Settings {
   std::string store_page_url = "https://www.example.com/sheikh-studio/more-games";
   std::string vehicle_enter_exit_key = "f";  // lower-case key name, as Input names keys
   double frame_time = 1.0 / 60.0;            // seconds of real time per frame
+  // The window's stand-in for interstitial videos: off, a screen change
+  // shows nothing; on, a card the player closes. Requests are counted either way.
+  bool interstitial_ads = false;
 
   // Reads a JSON object (comments allowed) whose keys are the member names
   // above; missing keys keep their defaults. Unknown keys, wrong value kinds,

@@ -75,9 +75,9 @@ void Level1::Simple() {  // 25 s
 void Level1::complete() {  // 27 s: the load waits for the step to return, so every write lands first
   engine().request_load("GameComplete");
   auto& store = services().store;
-  Money = Money + 1000;
+  Money = engine::saturating_add(Money, 1000);
   store.write_int("MoneyPref", Money);
-  TotalMoney = store.read_int("MoneyPref") + store.read_int("TotalCash");
+  TotalMoney = engine::saturating_add(store.read_int("MoneyPref"), store.read_int("TotalCash"));
   store.write_int("lev2", 2);
   store.write_int("TotalCash", TotalMoney);
 }

@@ -54,14 +54,32 @@ void CarCamera::follow(engine::Object* car) {
   placed_ = false;
 }
 
-void CarCamera::on_enable() { placed_ = false; }
+void CarCamera::on_enable() {
+  placed_ = false;
+  look_offset_ = 0.0f;
+}
 
 void CarCamera::update() {
   if (engine().input().key_down("c") || engine().input().key_down("pad rightshoulder")) change_mode();
+  look(static_cast<float>(engine().clock().delta()));
   const engine::Object* car = target.try_get();
   if (!car) return;
   place(*car, !placed_);
   placed_ = true;
+}
+
+void CarCamera::look(float dt) {
+  TouchLookArea* area = lookArea.try_get();
+  const glm::vec2 drag = area && area->live() ? area->take_drag() : glm::vec2(0.0f);
+  if (drag.x != 0.0f) {
+    look_offset_ = std::remainder(look_offset_ + drag.x * lookSpeed, 360.0f);
+    since_drag_ = 0.0f;
+    return;
+  }
+  if (dt <= 0.0f) return;  // a pause does not count as leaving it alone
+  since_drag_ += dt;
+  if (since_drag_ >= lookBackDelay) look_offset_ *= std::exp(-lookBackRate * dt);
+  if (std::abs(look_offset_) < 0.01f) look_offset_ = 0.0f;
 }
 
 void CarCamera::place(const engine::Object& car, bool snap) {
@@ -99,7 +117,7 @@ void CarCamera::place_chase(const engine::Object& car, float distance, float hei
     const float turn = std::remainder(car_yaw - yaw_, 360.0f);
     yaw_ = std::remainder(yaw_ + turn * (1.0f - std::exp(-swingRate * dt)), 360.0f);
   }
-  const float y = glm::radians(yaw_);
+  const float y = glm::radians(yaw_ + look_offset_);
   const glm::vec3 flat_back{-std::sin(y), 0.0f, -std::cos(y)};
   const glm::vec3 focus = car.position() + glm::vec3(0.0f, kLookAbove, 0.0f);
   glm::vec3 offset = flat_back * distance + glm::vec3(0.0f, height - kLookAbove, 0.0f);
@@ -124,6 +142,10 @@ void CarCamera::describe(engine::TypeBuilder<CarCamera>& t) {
       .field("farDistance", &CarCamera::farDistance)
       .field("farHeight", &CarCamera::farHeight)
       .field("swingRate", &CarCamera::swingRate)
+      .field("lookArea", &CarCamera::lookArea)
+      .field("lookSpeed", &CarCamera::lookSpeed)
+      .field("lookBackDelay", &CarCamera::lookBackDelay)
+      .field("lookBackRate", &CarCamera::lookBackRate)
       .handler("change_mode", &CarCamera::change_mode)
       .handler("follow", &CarCamera::follow);
 }

@@ -19,12 +19,12 @@ constexpr float kClosest = 0.4f;
 }  // namespace
 
 glm::vec3 FollowCamera::flat_forward() const {
-  const float y = glm::radians(yaw);
+  const float y = glm::radians(yaw - swing_offset_);
   return {std::sin(y), 0.0f, std::cos(y)};
 }
 
 glm::vec3 FollowCamera::flat_right() const {
-  const float y = glm::radians(yaw);
+  const float y = glm::radians(yaw - swing_offset_);
   return {std::cos(y), 0.0f, -std::sin(y)};
 }
 
@@ -43,6 +43,7 @@ void FollowCamera::reset_behind() {
   if (!t) return;
   const glm::vec3 f = t->forward();
   if (f.x * f.x + f.z * f.z > 1e-6f) yaw = glm::degrees(std::atan2(f.x, f.z));
+  swing_offset_ = 0.0f;
 }
 
 void FollowCamera::start() {
@@ -50,18 +51,53 @@ void FollowCamera::start() {
   place(true);
 }
 
-void FollowCamera::on_enable() { has_focus_ = false; }
+void FollowCamera::on_enable() {
+  has_focus_ = false;
+  swing_.reset();
+}
 
 void FollowCamera::update() {
-  if (TouchLookArea* look = lookArea.try_get(); look && look->live()) turn(look->take_drag());
+  bool turned = false;
+  if (TouchLookArea* look = lookArea.try_get(); look && look->live()) {
+    const glm::vec2 drag = look->take_drag();
+    turned = drag != glm::vec2(0.0f);
+    turn(drag);
+  }
   const auto& input = engine().input();
   const float dt = static_cast<float>(engine().clock().delta());
   if (input.key("q")) turn({-keyTurnSpeed * dt / std::max(lookSpeed, 1e-3f), 0.0f});
   if (input.key("e")) turn({keyTurnSpeed * dt / std::max(lookSpeed, 1e-3f), 0.0f});
   // A game controller's right stick turns it like Q and E, and tilts it.
   const glm::vec2 stick{input.axis("pad rightx"), input.axis("pad righty")};
-  if (glm::length(stick) > 0.2f) turn(stick * keyTurnSpeed * dt / std::max(lookSpeed, 1e-3f));
+  const bool stick_turns = glm::length(stick) > 0.2f;
+  if (stick_turns) turn(stick * keyTurnSpeed * dt / std::max(lookSpeed, 1e-3f));
+  turned = turned || input.key("q") || input.key("e") || stick_turns;
+  swing(dt, turned);
   place(!has_focus_);
+}
+
+void FollowCamera::settle_controls(bool at_once) {
+  if (at_once) swing_offset_ = 0.0f;
+  settling_ = !at_once && swing_offset_ != 0.0f;
+}
+
+void FollowCamera::swing(float dt, bool turned) {
+  const engine::Object* t = followed();
+  if (!t || dt <= 0.0f) return;  // a pause neither swings nor counts as idle
+  if (settling_) {
+    constexpr float kSettleSpeed = 240.0f;  // degrees a second
+    const float most = kSettleSpeed * dt;
+    swing_offset_ = std::abs(swing_offset_) <= most ? 0.0f : swing_offset_ - std::copysign(most, swing_offset_);
+    settling_ = swing_offset_ != 0.0f;
+  }
+  swing_.delay = swingDelay;
+  swing_.rate = swingRate;
+  swing_.maxSpeed = swingMaxSpeed;
+  swing_.fromSpeed = swingFromSpeed;
+  const float step = swing_.step(t->position(), dt, turned, yaw);
+  if (step == 0.0f) return;
+  yaw = std::remainder(yaw + step, 360.0f);
+  if (!settling_) swing_offset_ = std::remainder(swing_offset_ + step, 360.0f);
 }
 
 void FollowCamera::place(bool snap) {
@@ -101,6 +137,10 @@ void FollowCamera::describe(engine::TypeBuilder<FollowCamera>& t) {
       .field("lookSpeed", &FollowCamera::lookSpeed)
       .field("keyTurnSpeed", &FollowCamera::keyTurnSpeed)
       .field("followRate", &FollowCamera::followRate)
+      .field("swingDelay", &FollowCamera::swingDelay)
+      .field("swingRate", &FollowCamera::swingRate)
+      .field("swingMaxSpeed", &FollowCamera::swingMaxSpeed)
+      .field("swingFromSpeed", &FollowCamera::swingFromSpeed)
       .step("reset_behind", &FollowCamera::reset_behind);
 }
 

@@ -22,6 +22,7 @@ constexpr float kAirControl = 0.08f;    // share of the wanted speed taken per s
 constexpr float kMovingSpeed = 0.3f;    // below this he stands
 constexpr double kJumpPoseDelay = 0.1;  // airborne this long before the jump pose shows
 constexpr float kFeetInside = 0.2f;     // the ground ray starts this far up, inside his capsule
+constexpr float kNewWay = 0.7f;         // a push this far off the last (about 45 degrees) is a new way
 constexpr float kPadDeadZone = 0.2f;    // share of a game controller stick's travel that reads as centred
 
 float yaw_of(const glm::vec3& v) { return glm::degrees(std::atan2(v.x, v.z)); }
@@ -117,7 +118,16 @@ void HeroController::fixed_update() {
   bool run = false;
   const glm::vec2 in = move_input(run);
   glm::vec3 ahead{0.0f, 0.0f, 1.0f}, right{1.0f, 0.0f, 0.0f};
-  if (const FollowCamera* cam = camera.try_get()) {
+  if (FollowCamera* cam = camera.try_get()) {
+    // A push keeps its meaning while the camera swings round behind him; a
+    // new push (or none) takes the camera's view as it is now.
+    const bool pushing = glm::length(in) > 0.05f;
+    const bool new_way = pushing && (glm::length(settled_input_) <= 0.05f ||
+                                     glm::dot(glm::normalize(in), glm::normalize(settled_input_)) < kNewWay);
+    if (!pushing || new_way) {
+      cam->settle_controls(!pushing);
+      settled_input_ = in;
+    }
     ahead = cam->flat_forward();
     right = cam->flat_right();
   }
@@ -171,8 +181,65 @@ void HeroController::describe(engine::TypeBuilder<HeroController>& t) {
       .handler("run_up", &HeroController::run_up);
 }
 
+void HeroMelee::awake() { animator_ = object().get<engine::Animator>(); }
+
+bool HeroMelee::can_strike() const {
+  if (!live() || engine().clock().delta() <= 0.0) return false;  // hidden, or the pause
+  if (animator_ && animator_->get_bool("Dead")) return false;
+  if (const auto* capsule = object().get<engine::CapsuleCollider>(); capsule && !capsule->enabled()) return false;
+  if (const auto* walk = object().get<HeroController>(); walk && !walk->enabled()) return false;
+  return engine().clock().now() >= ready_at_;
+}
+
+void HeroMelee::strike(const engine::Template& blow, const engine::ObjectRef& from, const char* flag,
+                       float cooldown) {
+  if (!can_strike()) return;
+  const double now = engine().clock().now();
+  ready_at_ = now + cooldown;
+  if (animator_) {
+    if (pose_) animator_->set_bool(pose_, false);
+    animator_->set_bool(flag, true);
+    pose_ = flag;
+    pose_until_ = now + poseTime;
+  }
+  engine::Object& b = scene().instantiate(blow, from->position(), object().rotation());
+  if (auto* body = b.get<engine::Rigidbody>()) {
+    const auto* own = object().get<engine::Rigidbody>();
+    body->velocity = (own ? own->velocity : glm::vec3(0.0f)) + object().forward() * blowSpeed;
+  }
+  scene().destroy(b, blowTime);
+}
+
+void HeroMelee::punch() { strike(punchBlow, fist, "punch", punchCooldown); }
+void HeroMelee::kick() { strike(kickBlow, foot, "kick", kickCooldown); }
+
+void HeroMelee::update() {
+  const auto& input = engine().input();
+  if (input.key_down("j")) punch();
+  if (input.key_down("k")) kick();
+  if (pose_ && animator_ && engine().clock().now() >= pose_until_) {
+    animator_->set_bool(pose_, false);
+    pose_ = nullptr;
+  }
+}
+
+void HeroMelee::describe(engine::TypeBuilder<HeroMelee>& t) {
+  t.field("punchBlow", &HeroMelee::punchBlow)
+      .field("fist", &HeroMelee::fist)
+      .field("kickBlow", &HeroMelee::kickBlow)
+      .field("foot", &HeroMelee::foot)
+      .field("blowSpeed", &HeroMelee::blowSpeed)
+      .field("blowTime", &HeroMelee::blowTime)
+      .field("punchCooldown", &HeroMelee::punchCooldown)
+      .field("kickCooldown", &HeroMelee::kickCooldown)
+      .field("poseTime", &HeroMelee::poseTime)
+      .handler("punch", &HeroMelee::punch)
+      .handler("kick", &HeroMelee::kick);
+}
+
 void register_hero_types(engine::TypeRegistry& types) {
   types.add<HeroController>("HeroController");
+  types.add<HeroMelee>("HeroMelee");
   types.add<FollowCamera>("FollowCamera");
   types.add<TouchJoystick>("TouchJoystick");
   types.add<TouchLookArea>("TouchLookArea");

@@ -64,8 +64,45 @@ class HeroController : public engine::Component {
 
   engine::Rigidbody* body_ = nullptr;
   engine::Animator* animator_ = nullptr;
+  glm::vec2 settled_input_{0.0f};  // the push the camera's controls were last settled for
   double jump_wanted_until_ = -1.0;  // a press is kept a moment, so a step just after still jumps
   double airborne_since_ = 0.0;
+};
+
+// His bare hands: the PUNCH and KICK buttons (and J and K) throw a blow from
+// his fist or his foot: a copy of the scene's template (a small body tagged
+// "damage", which the extras count against their health) sent on ahead of him
+// and gone `blowTime` seconds later, so it hits only what stands in reach.
+// The animator shows "punch" or "kick" for `poseTime`. No blows while he is
+// dead, aims his gun (capsule off), or sits in a car (his controller off).
+class HeroMelee : public engine::Component {
+ public:
+  engine::Template punchBlow;
+  engine::ObjectRef fist;        // where a punch starts, facing his way
+  engine::Template kickBlow;
+  engine::ObjectRef foot;        // where a kick starts
+  float blowSpeed = 5.0f;        // metres a second, on top of his own
+  float blowTime = 0.15f;
+  float punchCooldown = 0.35f;   // seconds between punches
+  float kickCooldown = 0.6f;
+  float poseTime = 0.3f;
+
+  // Button handlers.
+  void punch();
+  void kick();
+
+  void awake() override;
+  void update() override;
+  static void describe(engine::TypeBuilder<HeroMelee>& t);
+
+ private:
+  bool can_strike() const;
+  void strike(const engine::Template& blow, const engine::ObjectRef& from, const char* flag, float cooldown);
+
+  engine::Animator* animator_ = nullptr;
+  double ready_at_ = 0.0;   // game time the next blow may go
+  double pose_until_ = 0.0;
+  const char* pose_ = nullptr;
 };
 
 // Registers the hero, his camera, the touch controls and the cut-scene camera rig.

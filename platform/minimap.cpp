@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace platform {
@@ -21,10 +22,11 @@ using glm::vec2;
 
 // The blips that are shown, in the order they were shown. Handles are
 // checked, so a blip whose component has gone simply drops out; each map
-// keeps to the blips of its own scene.
+// keeps to the blips of its own scene. Never destroyed, like the handle
+// table: an engine in static storage tears its blips down after it.
 std::vector<engine::ComponentRef<MinimapBlip>>& shown_blips() {
-  static std::vector<engine::ComponentRef<MinimapBlip>> list;
-  return list;
+  static auto* list = new std::vector<engine::ComponentRef<MinimapBlip>>();
+  return *list;
 }
 
 void forget_blip(const MinimapBlip* blip) {
@@ -33,6 +35,53 @@ void forget_blip(const MinimapBlip* blip) {
     const MinimapBlip* b = r.try_get();
     return b == nullptr || b == blip;
   });
+}
+
+// Seen from farther than this, a goal's column is drawn this far off along
+// the line of sight, scaled to look the same: nearer, the haze hardly veils it.
+constexpr float kMarkerNear = 140.0f;
+// How wide and tall a column looks at least, as a share of its distance.
+constexpr float kMarkerMinWidth = 0.016f;
+constexpr float kMarkerMinHeight = 0.22f;
+constexpr float kMarkerWidth = 2.4f;
+constexpr float kMarkerAlpha = 0.32f;  // see-through near by
+
+// The route is worked out again when the hero or the goal has moved this far.
+constexpr float kRerouteDistance = 1.0f;
+
+// "85 m", "420 m", "1.2 km".
+std::string distance_text(float metres) {
+  char buffer[32];
+  if (metres < 995.0f) {
+    const int rounded = metres < 100.0f ? static_cast<int>(std::lround(metres))
+                                        : static_cast<int>(std::lround(metres / 10.0f)) * 10;
+    std::snprintf(buffer, sizeof buffer, "%d m", rounded);
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%.1f km", metres / 1000.0f);
+  }
+  return buffer;
+}
+
+// Cuts the segment a-b to the rectangle; false when nothing of it is inside.
+bool clip(vec2& a, vec2& b, const ScreenRect& r) {
+  float t0 = 0.0f, t1 = 1.0f;
+  const vec2 d = b - a;
+  const float p[4] = {-d.x, d.x, -d.y, d.y};
+  const float q[4] = {a.x - r.x, r.x + r.w - a.x, a.y - r.y, r.y + r.h - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (std::abs(p[i]) < 1e-6f) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const float t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  const vec2 start = a;
+  a = start + d * t0;
+  b = start + d * t1;
+  return true;
 }
 
 constexpr std::array<MapLayer, 7> kLayers = {MapLayer::Sand,   MapLayer::Water,  MapLayer::Block,   MapLayer::Park,
@@ -59,16 +108,18 @@ void MinimapBlip::awake() {
   if (!marker) return;
   // A copy of a blip brings its marker along.
   if (engine::Object* made = object().child("Marker")) {
+    column_ = engine::ObjectRef(*made);
     crown_ = engine::ObjectRef(made->child("Crown"));
     return;
   }
   engine::Scene& scene = this->scene();
   engine::Object& column = scene.create_object("Marker", &object());
+  column_ = engine::ObjectRef(column);
   auto& shaft = column.add<engine::Shape>();
   shaft.shape = "cylinder";
   shaft.size = {2.4f, markerHeight, 2.4f};
   shaft.center = {0.0f, markerHeight / 2, 0.0f};
-  shaft.color = {color.r, color.g, color.b, 0.32f};
+  shaft.color = {color.r, color.g, color.b, kMarkerAlpha};
   engine::Object& crown = scene.create_object("Crown", &column);
   crown.set_local_position({0.0f, markerHeight + 2.0f, 0.0f});
   auto& gem = crown.add<engine::Shape>();
@@ -87,6 +138,7 @@ void MinimapBlip::on_disable() { forget_blip(this); }
 void MinimapBlip::on_destroy() { forget_blip(this); }
 
 void MinimapBlip::update() {
+  place_marker();
   engine::Object* crown = crown_.try_get();
   if (!crown) return;
   clock_ += static_cast<float>(engine().clock().delta());
@@ -94,8 +146,62 @@ void MinimapBlip::update() {
   crown->set_euler_angles({0.0f, clock_ * 90.0f, 0.0f});
 }
 
+namespace {
+// The camera the markers face, looked up for all of them a few times a
+// second: the look-up walks the whole scene (the city is thousands of
+// objects), and a marker a moment behind a camera cut is not seen.
+constexpr long long kCameraLookEvery = 15;  // frames
+const engine::Camera* marker_camera(const engine::Scene& scene, long long frame) {
+  static const engine::Scene* seen_scene = nullptr;
+  static long long seen_frame = -1;
+  static engine::ComponentRef<engine::Camera> seen;
+  engine::Camera* camera = seen.try_get();
+  if (seen_scene != &scene || frame - seen_frame >= kCameraLookEvery || frame < seen_frame || !camera ||
+      !camera->live()) {
+    seen_scene = &scene;
+    seen_frame = frame;
+    seen = engine::drawing_camera(scene);
+    camera = seen.try_get();
+  }
+  return camera;
+}
+}  // namespace
+
+void MinimapBlip::place_marker() {
+  engine::Object* column = column_.try_get();
+  if (!column || column->parent() != &object()) return;
+  const engine::Camera* camera = marker_camera(scene(), engine().clock().frame_count());
+  const glm::vec3 base = object().position();
+  if (!camera) {
+    column->set_local_position(glm::vec3(0.0f));
+    column->set_local_scale(glm::vec3(1.0f));
+    return;
+  }
+  const glm::vec3 eye = camera->object().position();
+  const float far = glm::distance(glm::vec2(eye.x, eye.z), glm::vec2(base.x, base.z));
+  // Far off it grows, so that it never thins to a hair or sinks behind the rooftops.
+  const float wide = std::max(1.0f, far * kMarkerMinWidth / kMarkerWidth);
+  const float tall = std::max(1.0f, far * kMarkerMinHeight / std::max(markerHeight, 1.0f));
+  // And it is drawn nearer along the line of sight, at the size that looks the same.
+  const float pull = far > kMarkerNear ? kMarkerNear / far : 1.0f;
+  column->set_position(eye + (base - eye) * pull);
+  column->set_local_scale(glm::vec3(wide, tall, wide) * pull);
+  // Thicker far off, where the sky behind it would wash a faint one out.
+  if (auto* shaft = column->get<engine::Shape>())
+    shaft->color.a = kMarkerAlpha + 0.3f * std::clamp((far - 60.0f) / 300.0f, 0.0f, 1.0f);
+}
+
 void MinimapBlip::describe(engine::TypeBuilder<MinimapBlip>& t) {
   t.field("color", &MinimapBlip::color).field("marker", &MinimapBlip::marker).field("markerHeight", &MinimapBlip::markerHeight);
+}
+
+MinimapBlip* current_goal(const engine::Scene& scene) {
+  auto& list = shown_blips();
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    MinimapBlip* b = it->try_get();
+    if (b && &b->scene() == &scene && b->live()) return b;
+  }
+  return nullptr;
 }
 
 // ---- the map ---------------------------------------------------------------
@@ -125,16 +231,84 @@ const CityPlan* Minimap::plan() {
   return found ? found->plan() : nullptr;
 }
 
+const StreetGraph* Minimap::streets() {
+  const CityPlan* p = plan();
+  if (p != graph_plan_) {
+    graph_plan_ = p;
+    graph_ = p ? std::make_shared<const StreetGraph>(*p) : nullptr;
+  }
+  return graph_.get();
+}
+
+glm::vec2 Minimap::to_screen(glm::vec2 w, const ScreenRect& box) const {
+  const float ppm = box.w / std::max(range, 1.0f);  // pixels a metre
+  return {box.x + box.w / 2 + (w.x - centre_.x) * ppm, box.y + box.h / 2 - (w.y - centre_.y) * ppm};
+}
+
+void Minimap::update() {
+  engine::Object* h = hero();
+  MinimapBlip* goal = current_goal(scene());
+  if (!h || !goal) {
+    route_ = {};
+    routed_goal_ = {};
+    return;
+  }
+  const vec2 from(h->position().x, h->position().z);
+  const vec2 to(goal->object().position().x, goal->object().position().z);
+  const bool same_goal = routed_goal_.try_get() == goal;
+  if (same_goal && !route_.empty() && glm::distance(from, routed_from_) < kRerouteDistance &&
+      glm::distance(to, routed_to_) < kRerouteDistance)
+    return;
+  routed_goal_ = engine::ComponentRef<MinimapBlip>(goal);
+  routed_from_ = from;
+  routed_to_ = to;
+  if (const StreetGraph* g = streets()) {
+    route_ = g->route(from, to);
+  } else {
+    route_ = {{from, to}, glm::distance(from, to)};
+  }
+}
+
+// The way along the streets, as bars for its straight stretches (cut to the
+// map) and a line of dots where it runs at a slant, off the streets.
+void Minimap::draw_route(engine::GuiPass& pass, const ScreenRect& box, float scale) {
+  if (route_.empty()) return;
+  const float width = 4.5f * scale;
+  pass.color = routeColor;
+  for (std::size_t i = 1; i < route_.points.size(); ++i) {
+    vec2 a = to_screen(route_.points[i - 1], box), b = to_screen(route_.points[i], box);
+    if (!clip(a, b, box)) continue;
+    const vec2 d = b - a;
+    if (std::abs(d.x) < 0.5f || std::abs(d.y) < 0.5f) {
+      const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+      ScreenRect bar{x0 - width / 2, y0 - width / 2, std::abs(d.x) + width, std::abs(d.y) + width};
+      // Kept inside the frame, like the streets under it.
+      const float right = std::min(bar.x + bar.w, box.x + box.w), bottom = std::min(bar.y + bar.h, box.y + box.h);
+      bar.x = std::max(bar.x, box.x);
+      bar.y = std::max(bar.y, box.y);
+      bar.w = right - bar.x;
+      bar.h = bottom - bar.y;
+      if (bar.w > 0 && bar.h > 0) pass.draw_texture(bar, "");
+      continue;
+    }
+    const float length = glm::length(d);
+    const float step = 3.0f * scale;
+    for (float t = 0.0f; t <= length; t += step) {
+      vec2 p = a + d * (t / length);
+      p.x = std::clamp(p.x, box.x + width / 2, box.x + box.w - width / 2);
+      p.y = std::clamp(p.y, box.y + width / 2, box.y + box.h - width / 2);
+      pass.draw_texture({p.x - width / 2, p.y - width / 2, width, width}, "");
+    }
+  }
+}
+
 void Minimap::gui(engine::GuiPass& pass) {
   const ScreenRect box = frame(pass.screen_width(), pass.screen_height());
   const float scale = box.w / std::max(size, 1.0f);
   engine::Object* h = hero();
   if (h) centre_ = {h->position().x, h->position().z};
-  const float ppm = box.w / std::max(range, 1.0f);  // pixels a metre
   const float half = range / 2;
-  auto to_screen = [&](vec2 w) {
-    return vec2(box.x + box.w / 2 + (w.x - centre_.x) * ppm, box.y + box.h / 2 - (w.y - centre_.y) * ppm);
-  };
+  auto to_screen = [&](vec2 w) { return this->to_screen(w, box); };
   auto rect = [&](vec2 c, float w, float hgt) { return ScreenRect{c.x - w / 2, c.y - hgt / 2, w, hgt}; };
 
   // The frame and the ground.
@@ -161,10 +335,15 @@ void Minimap::gui(engine::GuiPass& pass) {
     }
   }
 
+  // The way to the current goal, over the streets and under the blips.
+  pass.depth = depth - 1;
+  draw_route(pass, box, scale);
+
   // The shown blips of this scene; one beyond the edge waits on the edge, smaller.
   auto& list = shown_blips();
   std::erase_if(list, [](const engine::ComponentRef<MinimapBlip>& r) { return r.try_get() == nullptr; });
-  pass.depth = depth - 1;
+  const MinimapBlip* goal = current_goal(scene());
+  edge_arrow_.reset();
   for (const auto& ref : list) {
     const MinimapBlip* b = ref.try_get();
     if (!b || &b->scene() != &scene() || !b->live()) continue;
@@ -180,6 +359,40 @@ void Minimap::gui(engine::GuiPass& pass) {
     pass.draw_texture(rect(sp, s + 3 * scale, s + 3 * scale), "");
     pass.color = b->color;
     pass.draw_texture(rect(sp, s, s), "");
+    if (inside || b != goal) continue;
+    // The goal beyond the edge: an arrow on the edge pointing the way to it.
+    const vec2 middle = box.center();
+    vec2 dir = to_screen({wp.x, wp.z}) - middle;
+    if (glm::length(dir) < 1e-3f) continue;
+    dir = glm::normalize(dir);
+    const float reach = std::min((box.w / 2 - inset) / std::max(std::abs(dir.x), 1e-4f),
+                                 (box.h / 2 - inset) / std::max(std::abs(dir.y), 1e-4f));
+    const vec2 tip = middle + dir * reach;
+    const vec2 side(-dir.y, dir.x);
+    const vec2 back = tip - dir * (14 * scale);
+    std::vector<vec2> dots;
+    for (int i = 0; i <= 5; ++i) {
+      const float t = static_cast<float>(i) / 5.0f;
+      dots.push_back(tip + (back + side * (8 * scale) - tip) * t);
+      dots.push_back(tip + (back - side * (8 * scale) - tip) * t);
+      dots.push_back(tip + (back - tip) * t * 0.7f);
+    }
+    pass.color = {0.05f, 0.05f, 0.05f, 1.0f};
+    for (const vec2& d : dots) pass.draw_texture(rect(d, 5.5f * scale, 5.5f * scale), "");
+    pass.color = edgeArrowColor;
+    for (const vec2& d : dots) pass.draw_texture(rect(d, 3.5f * scale, 3.5f * scale), "");
+    edge_arrow_ = EdgeArrow{tip, dir};
+  }
+
+  // How far the goal is along the way, in the map's top right corner.
+  if (!route_.empty()) {
+    const ScreenRect plate{box.x + box.w - 84 * scale, box.y + 4 * scale, 80 * scale, 24 * scale};
+    pass.color = {0.05f, 0.05f, 0.06f, 0.75f};
+    pass.draw_texture(plate, "");
+    pass.depth = depth - 3;
+    pass.color = {1.0f, 1.0f, 1.0f, 1.0f};
+    pass.label({plate.x + 6 * scale, plate.y + 2 * scale, plate.w - 8 * scale, 20 * scale}, distance_text(route_.length));
+    pass.depth = depth - 1;
   }
 
   // The hero's arrow: a chevron of small squares pointing the way he faces.
@@ -212,8 +425,15 @@ void Minimap::gui(engine::GuiPass& pass) {
   pass.color = {1.0f, 1.0f, 1.0f, 1.0f};
   pass.label({box.x + box.w / 2 - 10 * scale, box.y + 2 * scale, 20 * scale, 16 * scale}, "N");
   if (const CityPlan* p = plan(); p && h) {
-    if (const CityStreet* st = p->street_at(centre_); st && !st->name.empty())
-      pass.label({box.x, box.y + box.h + 6 * scale, box.w, 18 * scale}, st->name);
+    // Along the map's foot, inside it: under the map the HUD has its own things.
+    if (const CityStreet* st = p->street_at(centre_); st && !st->name.empty()) {
+      pass.depth = depth - 2;
+      pass.color = {0.05f, 0.05f, 0.06f, 0.6f};
+      pass.draw_texture({box.x, box.y + box.h - 22 * scale, box.w, 22 * scale}, "");
+      pass.depth = depth - 3;
+      pass.color = {1.0f, 1.0f, 1.0f, 1.0f};
+      pass.label({box.x + 6 * scale, box.y + box.h - 20 * scale, box.w - 8 * scale, 18 * scale}, st->name);
+    }
   }
 }
 
@@ -225,6 +445,8 @@ void Minimap::describe(engine::TypeBuilder<Minimap>& t) {
       .field("margin", &Minimap::margin)
       .field("range", &Minimap::range)
       .field("arrowColor", &Minimap::arrowColor)
+      .field("routeColor", &Minimap::routeColor)
+      .field("edgeArrowColor", &Minimap::edgeArrowColor)
       .field("depth", &Minimap::depth);
 }
 

@@ -8,14 +8,20 @@
 #include "platform/dashboard.h"
 #include "platform/helicopter_panel.h"
 #include "platform/hero.h"
+#include "platform/message_line.h"
 #include "platform/minimap.h"
+#include "platform/objective.h"
 #include "platform/route_driver.h"
+#include "platform/sounds.h"
 #include "platform/vehicle_canvas.h"
 
 void register_platform_types(engine::TypeRegistry& types) {
   platform::register_hero_types(types);
   platform::register_city_types(types);
   platform::register_minimap_types(types);
+  platform::register_objective_types(types);
+  platform::register_message_types(types);
+  platform::register_sound_types(types);
   platform::register_helicopter_types(types);
   // The vehicle package.
   types.add<platform::CarController>("CarController");

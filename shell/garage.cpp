@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/store.h"
 #include "platform/advertising.h"
+#include "platform/message_line.h"
 #include "shell/progress_keys.h"
 #include "shell/screen.h"
 
@@ -33,7 +34,7 @@ engine::ObjectRef& GarageUI::price(int k) { return k == 1 ? Price1 : k == 2 ? Pr
 bool GarageUI::owned(int k) { return shell::read(*this, keys::car_bought(k)) == k; }
 
 void GarageUI::pay_reward(engine::ProgressStore& store) {
-  store.write_int(keys::TotalCash, store.read_int(keys::TotalCash) + kRewardCash);
+  store.write_int(keys::TotalCash, engine::saturating_add(store.read_int(keys::TotalCash), kRewardCash));
 }
 
 void GarageUI::awake() {
@@ -81,12 +82,19 @@ void GarageUI::buy(int k) {
   if (owned(k)) return;
   const int cash = shell::read(*this, keys::TotalCash);
   const int cost = kPrices[k - 1];
-  if (cash < cost) return;  // too little cash: no message, nothing changes
+  if (cash < cost) {
+    // Nothing changes; the message line only says why.
+    platform::show_message(scene(), "Not enough cash");
+    return;
+  }
   shell::show(select_button(k));
   shell::write(*this, keys::TotalCash, cash - cost);
   shell::write(*this, keys::car_bought(k), k);
   shell::hide(buy_button(k));
-  // The price label keeps its price until the garage is opened again.
+  // The price label keeps its price until the garage is opened again, but a
+  // price for a car just bought is no news: it leaves the screen, and the
+  // select button stands where the buy button was.
+  shell::hide(price(k));
 }
 
 void GarageUI::level_start(int a) { shell::write(*this, keys::CarValue, a); }

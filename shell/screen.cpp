@@ -27,7 +27,7 @@ void write(engine::Component& caller, const std::string& key, int value) {
 }
 
 void add(engine::Component& caller, const std::string& key, int amount) {
-  write(caller, key, read(caller, key) + amount);
+  write(caller, key, engine::saturating_add(read(caller, key), amount));
 }
 
 void show_cash(const TextRef& text, engine::Component& caller) {

@@ -22,6 +22,7 @@ void start_fade_out(engine::Component& caller);
 
 int read(engine::Component& caller, const std::string& key);
 void write(engine::Component& caller, const std::string& key, int value);
+// Sums saturate at the 32-bit limits: a full purse stays full.
 void add(engine::Component& caller, const std::string& key, int amount);
 
 // Sets the text to "TotalCash" as a bare decimal number, read afresh.

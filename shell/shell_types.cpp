@@ -2,9 +2,11 @@
 #include "shell/shell_types.h"
 
 #include "shell/fader.h"
+#include "shell/feedback.h"
 #include "shell/garage.h"
 #include "shell/level.h"
 #include "shell/main_menu.h"
+#include "shell/pause.h"
 #include "shell/results.h"
 
 void register_shell_types(engine::TypeRegistry& types) {
@@ -21,4 +23,11 @@ void register_shell_types(engine::TypeRegistry& types) {
   types.add<GameComplete2>("GameComplete2");
   types.add<GameOver>("GameOver");
   types.add<CountDownTimer>("CountDownTimer");
+  types.add<PauseManager>("PauseManager");
+  types.add<shell::SoundButtons>("SoundButtons");
+  types.add<shell::TabMarks>("TabMarks");
+  types.add<shell::MissionLocks>("MissionLocks");
+  types.add<shell::PayWatch>("PayWatch");
+  types.add<shell::RewardLine>("RewardLine");
+  types.add<shell::RetryMission>("RetryMission");
 }

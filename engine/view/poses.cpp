@@ -24,7 +24,7 @@ struct NamedKind {
   PoseKind kind;
 };
 // The names the game's characters use for their states.
-constexpr std::array<NamedKind, 18> kNames{{{"walk", PoseKind::Walk},
+constexpr std::array<NamedKind, 24> kNames{{{"walk", PoseKind::Walk},
                                             {"walk1", PoseKind::Walk},
                                             {"stealth", PoseKind::Walk},
                                             {"run", PoseKind::Run},
@@ -42,13 +42,23 @@ constexpr std::array<NamedKind, 18> kNames{{{"walk", PoseKind::Walk},
                                             {"hit", PoseKind::Hit},
                                             {"hurt", PoseKind::Hit},
                                             {"Die", PoseKind::Death},
-                                            {"Dead", PoseKind::Death}}};
+                                            {"Dead", PoseKind::Death},
+                                            // Bare-handed fights: the hero's blows and the city's brawlers.
+                                            {"punch", PoseKind::Punch},
+                                            {"attack_hand", PoseKind::Punch},
+                                            {"kick", PoseKind::Kick},
+                                            {"attack_kick", PoseKind::Kick},
+                                            {"hit_front", PoseKind::Hit},
+                                            {"act-3", PoseKind::Cheer}}};
 
 // When several flags are set, the one that shows most wins.
 int priority(PoseKind k) {
   switch (k) {
-    case PoseKind::Death: return 8;
-    case PoseKind::Hit: return 7;
+    case PoseKind::Death: return 9;
+    case PoseKind::Hit: return 8;
+    case PoseKind::Punch:
+    case PoseKind::Kick: return 7;
+    case PoseKind::Cheer: return 1;
     case PoseKind::Jump: return 6;
     case PoseKind::Reload: return 5;
     case PoseKind::Run: return 4;
@@ -187,6 +197,33 @@ LimbPose pose_at(PoseKind kind, double t, double since) {
       p.spread_l = -12.0f;
       p.head_nod = 20.0f;
       p.lean = 6.0f;
+      break;
+    }
+    case PoseKind::Punch: {
+      // Jabs with the right, the left held up guarding the chin.
+      const float jab = std::abs(wave(t, 1.6));
+      p.arm_r = 40.0f + 50.0f * jab;
+      p.spread_r = -6.0f;
+      p.arm_l = 70.0f;
+      p.spread_l = -10.0f;
+      p.lean = 8.0f * jab;
+      break;
+    }
+    case PoseKind::Kick: {
+      // The right leg up and out in front, the arms out for balance.
+      const float up = smooth01(since / 0.15);
+      p.leg_r = 75.0f * up;
+      p.leg_l = -8.0f * up;
+      p.arm_l = p.arm_r = 30.0f;
+      p.spread_l = p.spread_r = 30.0f;
+      p.lean = -10.0f * up;
+      break;
+    }
+    case PoseKind::Cheer: {
+      // Both fists up over the beaten hero.
+      p.arm_l = p.arm_r = 160.0f + 12.0f * wave(t, 1.2);
+      p.spread_l = p.spread_r = 18.0f;
+      p.head_nod = -10.0f;
       break;
     }
     case PoseKind::Death: {

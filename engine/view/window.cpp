@@ -2,6 +2,7 @@
 #include "engine/view/window.h"
 
 #include "engine/screen_capture.h"
+#include "engine/view/ad_card.h"
 #include "engine/view/gl.h"
 #include "engine/view/pointer.h"
 #include "engine/view/renderer.h"
@@ -32,7 +33,7 @@ std::string lower(std::string s) {
 }
 
 void audio_callback(void* mixer, Uint8* stream, int bytes) {
-  static_cast<Mixer*>(mixer)->mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
+  static_cast<Mixer*>(mixer)->mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
 }
 
 }  // namespace
@@ -53,6 +54,7 @@ struct Window::Impl {
   std::unique_ptr<Renderer> renderer;
   std::unique_ptr<UiPainter> painter;
   std::unique_ptr<Mixer> mixer;
+  std::unique_ptr<AdCard> card;
   PointerRouter pointer;
   std::map<SDL_FingerID, int> fingers;  // touch-screen fingers to engine finger numbers
   // Screenshots asked for during the frame, written once it is drawn. Shared
@@ -78,6 +80,8 @@ struct Window::Impl {
 
   ~Impl() {
     pending->clear();
+    engine.ads().set_presenter(nullptr);
+    engine.links().set_system_opener(nullptr);
     if (audio) SDL_CloseAudioDevice(audio);
     mixer.reset();
     capture.reset();
@@ -147,9 +151,17 @@ struct Window::Impl {
       mixer->play_once("click", 0.8f);
       SDL_UnlockAudioDevice(audio);
     });
+    card = std::make_unique<AdCard>(engine.ads());
+    engine.ads().set_presenter([this](AdKind kind) {
+      if (kind == AdKind::Interstitial && !engine.settings().interstitial_ads) return;
+      if (card->showing()) return;
+      // The card takes the screen: presses under way end here, without a click.
+      pointer.cancel_all();
+      card->show(kind);
+    });
     // With the offscreen driver there is no desktop to show a browser on.
     if (video_driver() != "offscreen")
-      engine.links().set_system_opener([](const std::string& address) { SDL_OpenURL(address.c_str()); });
+      engine.links().set_system_opener([](const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; });
     std::weak_ptr<std::vector<std::string>> queue = pending;
     install_screen_capture(engine, [queue](const std::string& path) {
       auto q = queue.lock();
@@ -171,7 +183,7 @@ struct Window::Impl {
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
     want.format = AUDIO_F32SYS;
-    want.channels = 1;
+    want.channels = 2;  // left, right: spatial sources are panned
     want.samples = 1024;
     want.callback = audio_callback;
     want.userdata = mixer.get();
@@ -223,6 +235,12 @@ struct Window::Impl {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
           if (e.button.which == SDL_TOUCH_MOUSEID) break;
+          // A card over the screen takes the presses; nothing under it, the gun included, sees them.
+          if (card->showing()) {
+            if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT)
+              card->press(glm::vec2(e.button.x, e.button.y) * scale, static_cast<float>(size.x), static_cast<float>(size.y));
+            break;
+          }
           // The buttons are keys too ("mouse left", "mouse right"): the gun fires and aims by them.
           if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
             engine.input().feed_key(e.button.button == SDL_BUTTON_LEFT ? "mouse left" : "mouse right",
@@ -232,12 +250,18 @@ struct Window::Impl {
           else pointer.up(0, glm::vec2(e.button.x, e.button.y) * scale);
           break;
         case SDL_MOUSEMOTION:
+          if (card->showing()) break;
           if (e.motion.which != SDL_TOUCH_MOUSEID) pointer.move(0, glm::vec2(e.motion.x, e.motion.y) * scale);
           break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
           const glm::vec2 p{e.tfinger.x * static_cast<float>(size.x), e.tfinger.y * static_cast<float>(size.y)};
+          if (card->showing()) {
+            if (e.type == SDL_FINGERDOWN) card->press(p, static_cast<float>(size.x), static_cast<float>(size.y));
+            fingers.erase(e.tfinger.fingerId);
+            break;
+          }
           const int n = finger_number(e.tfinger.fingerId);
           if (e.type == SDL_FINGERDOWN) pointer.down(n, p);
           else if (e.type == SDL_FINGERMOTION) pointer.move(n, p);
@@ -389,6 +413,8 @@ void Window::frame(double frame_time) {
   w.lap(FramePhase::Events);
   w.engine.clock().set_frame_time(frame_time);
   w.engine.frame();
+  w.card->tick(frame_time);
+  w.card->draw(w.engine.gui());
   w.sync_sound();
   w.lap(FramePhase::Engine);
   w.draw();

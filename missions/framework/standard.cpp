@@ -1,7 +1,9 @@
-// The later missions' dialogue and fade steps and the tag test of arrivals.
+// The later missions' dialogue and fade steps, the tag test of arrivals and
+// the way out of a car for a hero who drove to the goal.
 #include "missions/framework/standard.h"
 
 #include "engine/object.h"
+#include "vehicles/enter_exit.h"
 
 namespace mission {
 
@@ -13,6 +15,12 @@ void dialogue(engine::Component& script, const Subtitle& subtitle, std::string_v
               std::string_view next, double after) {
   says(subtitle, prefix, line);
   if (!next.empty()) script.schedule(next, after);
+}
+
+void leave_car(const ObjectRef& hero) {
+  engine::Object* car = hero->parent();
+  auto* entry = car ? car->get<CarEntry>() : nullptr;
+  if (entry && entry->isPlayerIn) entry->ExitCar();
 }
 
 void fade_step(engine::Component& script, std::string_view next, double after) {

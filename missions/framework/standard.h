@@ -37,6 +37,12 @@ void dialogue(engine::Component& script, const Subtitle& subtitle, std::string_v
 // A fade step: starts the fade-out; `next` follows when the screen is black.
 void fade_step(engine::Component& script, std::string_view next, double after = 3);
 
+// A hero who sits in a car (the car entry makes him the car's child) leaves
+// it as by the exit button: the car lets him out beside it on its next frame
+// (after its entry lock), with the on-foot controls back and the driving
+// controls and the car camera away. On foot, nothing happens.
+void leave_car(const ObjectRef& hero);
+
 template <class Script>
 class Standard : public engine::Component {
  public:
@@ -84,11 +90,16 @@ class Standard : public engine::Component {
   // The arrival: the goal's collider becomes a trigger (bodies pass, no
   // further contact begins), the screen fades to black, the marker goes and
   // the cut-scene step follows when the screen is black.
+  //
+  // A hero who drove in gets out of his car during the fade: the cut-scene
+  // hides the car with whatever sits in it, and a hero left inside would stay
+  // hidden, and without controls, when a later step shows him again.
   void standard_arrival(std::string_view cut_scene = "lightt") {
     own_box_collider_to_trigger(*this);
     start_fade_out(*this);
     destroy(self().Blip1);
     schedule(cut_scene, 3);
+    leave_car(self().MainPlayer);
   }
 
   // The cut-scene's entry (lightt): the second fader reveals the cut-scene

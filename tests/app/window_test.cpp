@@ -2,6 +2,7 @@
 // sheikh program with a script, its screenshots read back and sampled),
 // and the view's pointer routing and sound mixing on their own.
 #include "engine/audio.h"
+#include "engine/view/ad_card.h"
 #include "engine/view/pointer.h"
 #include "engine/view/sound.h"
 #include "engine/ui.h"
@@ -435,6 +436,111 @@ TEST_F(TownTest, TheBreakdownNamesEveryPhaseBesideTheYardstick) {
   EXPECT_LT(glm::length(shown.at(1200, 30)), 0.45f);
 }
 
+// Twenty frames a second: the same game and card times in fewer frames to draw.
+const std::string kCoarse = "--frame-time 0.05";
+
+// WATCH VIDEO in the real window: a card with a countdown over the garage,
+// which takes the presses under it, then the reward, once; interstitials
+// only with the setting, as a card the close button ends.
+TEST_F(WindowGameTest, TheRewardedCardPaysOnceAfterItsCountdownAndInterstitialsNeedTheirSetting) {
+  Harness layout;
+  layout.load("Garage");
+  auto centre = [&](const std::string& path) {
+    const glm::vec2 c = engine::screen_rect(layout.object(path), 1280, 720)->center();
+    return std::to_string(c.x) + " " + std::to_string(c.y);
+  };
+  const Result r = play("load Garage\nrun 1.5\nclick " + centre("/Canvas/Watchvideo") +
+                        "\nrun 2\nscreenshot card.png\nclick " + centre("/Canvas/Back") + "\nclick " +
+                        centre("/Canvas/Watchvideo") + "\nrun 2.9\nstore get TotalCash\nscene\nrun 0.2\n"
+                        "store get TotalCash\nrun 6\nstore get TotalCash\nscreenshot after.png\n",
+                        kCoarse);
+  ASSERT_EQ(r.code, 0) << r.errors;
+  ASSERT_EQ(r.answers.size(), 15u) << r.errors;
+  EXPECT_EQ(r.answers[8], "ok 0") << "not before the countdown has run";
+  EXPECT_EQ(r.answers[9], "ok \"Garage\"") << "BACK under the card was not pressed";
+  EXPECT_EQ(r.answers[11], "ok 500");
+  EXPECT_EQ(r.answers[13], "ok 500") << "once, though WATCH VIDEO was pressed again under the card";
+  // The button's plate, darkened under the card and itself again once it has gone.
+  const Picture card = read_png(dir / "card.png"), after = read_png(dir / "after.png");
+  const engine::ScreenRect watch = *engine::screen_rect(layout.object("/Canvas/Watchvideo"), 1280, 720);
+  const glm::vec3 plate = rgb(layout.component<engine::Image>("/Canvas/Watchvideo").color);
+  EXPECT_GT(distance(card.at(watch.x + 8, watch.y + watch.h / 2), plate), 0.3f) << "under the card";
+  EXPECT_LT(distance(after.at(watch.x + 8, watch.y + watch.h / 2), plate), 0.08f) << "the card has gone";
+  const auto panel = engine::view::AdCard::panel(1280, 720);
+  EXPECT_LT(distance(card.at(panel.x + 6, panel.y + 6), {0.10f, 0.10f, 0.14f}), 0.03f) << "the card's panel";
+
+  // The garage's BACK asks for an interstitial: nothing shows without the setting, a card with it.
+  std::ofstream(dir / "ads.json") << R"({ "interstitial_ads": true })";
+  auto script = [&](const std::string& shot) {
+    return "load Garage\nrun 1.5\nclick " + centre("/Canvas/Back") + "\nrun 3.6\nscreenshot " + shot + "\nscene\n";
+  };
+  const auto close = engine::view::AdCard::close_button(1280, 720);
+  const std::string close_at = std::to_string(close.x + close.w / 2) + " " + std::to_string(close.y + close.h / 2);
+  const Result off = play(script("plain.png"), kCoarse);
+  const Result on = play(script("card.png") + "click " + close_at + "\nrun 0.2\nscreenshot closed.png\n",
+                         kCoarse + " --settings ads.json");
+  ASSERT_EQ(off.code, 0) << off.errors;
+  ASSERT_EQ(on.code, 0) << on.errors;
+  EXPECT_EQ(off.answers.back(), "ok \"MainMenu\"");
+  EXPECT_EQ(on.answers[5], "ok \"MainMenu\"") << "the card does not hold up the screens";
+  Harness menu;
+  menu.load("MainMenu");
+  const engine::ScreenRect garage = *engine::screen_rect(menu.object("/Canvas/Garage"), 1280, 720);
+  const glm::vec3 garage_plate = rgb(menu.component<engine::Image>("/Canvas/Garage").color);
+  const Picture plain = read_png(dir / "plain.png"), with_card = read_png(dir / "card.png"),
+                closed = read_png(dir / "closed.png");
+  EXPECT_LT(distance(plain.at(garage.x + 6, garage.y + garage.h / 2), garage_plate), 0.08f) << "no card by default";
+  EXPECT_GT(distance(with_card.at(garage.x + 6, garage.y + garage.h / 2), garage_plate), 0.3f) << "the card is up";
+  EXPECT_LT(distance(closed.at(garage.x + 6, garage.y + garage.h / 2), garage_plate), 0.08f) << "closed by its button";
+}
+
+// ---- the ad card, without a window ------------------------------------------
+
+TEST(AdCardTest, ARewardedVideoGrantsItsRewardOnceAtFiveSecondsAndTakesEveryPress) {
+  engine::AdService ads;
+  int rewards = 0;
+  ads.set_reward_callback([&] { ++rewards; });
+  engine::view::AdCard card(ads);
+  ads.set_presenter([&](engine::AdKind k) { card.show(k); });
+  EXPECT_FALSE(card.press({10, 10}, 1280, 720)) << "no card, no press taken";
+  ads.show_rewarded();
+  ASSERT_TRUE(card.showing());
+  card.tick(2.0);
+  ads.show_rewarded();  // again while it plays: the same video
+  EXPECT_NEAR(card.left(), 3.0, 1e-9);
+  const auto close = engine::view::AdCard::close_button(1280, 720);
+  EXPECT_TRUE(card.press({close.x + 5, close.y + 5}, 1280, 720));
+  EXPECT_TRUE(card.showing()) << "a rewarded video has no close button";
+  card.tick(2.9);
+  EXPECT_EQ(rewards, 0);
+  card.tick(0.2);
+  EXPECT_EQ(rewards, 1);
+  EXPECT_FALSE(card.showing());
+  card.tick(10.0);
+  EXPECT_EQ(rewards, 1);
+
+  // Not ready: no card and no reward.
+  ads.set_ready(false);
+  ads.show_rewarded();
+  EXPECT_FALSE(card.showing());
+}
+
+TEST(AdCardTest, AnInterstitialWaitsForItsCloseButtonAndPaysNothing) {
+  engine::AdService ads;
+  int rewards = 0;
+  ads.set_reward_callback([&] { ++rewards; });
+  engine::view::AdCard card(ads);
+  card.show(engine::AdKind::Interstitial);
+  card.tick(60.0);
+  EXPECT_TRUE(card.showing());
+  EXPECT_TRUE(card.press({640, 600}, 1280, 720));
+  EXPECT_TRUE(card.showing()) << "a press beside the button";
+  const auto close = engine::view::AdCard::close_button(1920, 1080);
+  EXPECT_TRUE(card.press({close.x + close.w / 2, close.y + close.h / 2}, 1920, 1080));
+  EXPECT_FALSE(card.showing());
+  EXPECT_EQ(rewards, 0);
+}
+
 // ---- pointers, without a window -----------------------------------------
 
 // Three sound sources count the calls of the buttons' bindings.
@@ -544,8 +650,9 @@ class MixerTest : public ::testing::Test {
     ] })");
   }
   engine::AudioSource& source(const std::string& path) { return h.component<engine::AudioSource>(path); }
+  // n stereo frames: left, right, left, ...
   std::vector<float> mix(int n) {
-    std::vector<float> out(static_cast<std::size_t>(n));
+    std::vector<float> out(2 * static_cast<std::size_t>(n));
     mixer.mix(out.data(), n);
     return out;
   }
@@ -560,7 +667,8 @@ class MixerTest : public ::testing::Test {
 };
 
 TEST_F(MixerTest, EveryNamedClipIsMadeAndAudible) {
-  for (const char* name : {"engine", "shot", "explosion", "phone", "pickup", "click"}) {
+  for (const char* name : {"engine", "shot", "explosion", "phone", "pickup", "click", "footstep", "impact", "tyres",
+                           "ambience", "menu_theme"}) {
     ASSERT_TRUE(clips.count(name)) << name;
     EXPECT_GT(peak(clips.at(name).samples), 0.1f) << name;
     EXPECT_LE(peak(clips.at(name).samples), 1.0f) << name;
@@ -573,7 +681,10 @@ TEST_F(MixerTest, ASourcePlaysItsClipAtItsVolumeAndPitchUnderTheListenersVolume)
   mixer.sync(h.engine().scene(), 1.0f);
   const std::vector<float> out = mix(100);
   const auto& hum = clips.at("engine").samples;
-  for (int i = 0; i < 100; ++i) ASSERT_NEAR(out[i], 0.5f * hum[2 * i], 1e-5f) << i;
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_NEAR(out[2 * i], 0.5f * hum[2 * i], 1e-5f) << i;
+    ASSERT_NEAR(out[2 * i + 1], 0.5f * hum[2 * i], 1e-5f) << "the same on the right: it is not spatial";
+  }
   mixer.sync(h.engine().scene(), 0.0f);
   EXPECT_EQ(peak(mix(100)), 0.0f) << "sound off silences everything";
 }
@@ -585,7 +696,7 @@ TEST_F(MixerTest, PlayingAgainRestartsAndStoppingEndsAtOnce) {
   source("/Gun").play();
   mixer.sync(h.engine().scene(), 1.0f);
   const std::vector<float> again = mix(50);
-  for (int i = 0; i < 50; ++i) ASSERT_NEAR(again[i], 0.5f * clips.at("shot").samples[i], 1e-5f);
+  for (int i = 0; i < 50; ++i) ASSERT_NEAR(again[2 * i], 0.5f * clips.at("shot").samples[i], 1e-5f);
   source("/Gun").stop();
   mixer.sync(h.engine().scene(), 1.0f);
   EXPECT_EQ(peak(mix(50)), 0.0f);
@@ -601,10 +712,75 @@ TEST_F(MixerTest, WhenItsObjectGoesAShotRingsOnAndAHumEnds) {
   h.object("/Car").set_active(false);
   mixer.sync(h.engine().scene(), 1.0f);
   const std::vector<float> rest = mix(100);
-  for (int i = 0; i < 100; ++i) ASSERT_NEAR(rest[i], 0.5f * clips.at("shot").samples[100 + i], 1e-5f) << "the shot alone";
+  for (int i = 0; i < 100; ++i) ASSERT_NEAR(rest[2 * i], 0.5f * clips.at("shot").samples[100 + i], 1e-5f) << "the shot alone";
   mix(static_cast<int>(clips.at("shot").samples.size()));
   mixer.sync(h.engine().scene(), 1.0f);
   EXPECT_EQ(peak(mix(100)), 0.0f);
+}
+
+// A spatial hum heard from the camera: louder on its side, fainter with
+// distance, gone beyond its reach.
+TEST(MixerPlaceTest, ASpatialSourceIsPannedToItsSideAndFadesWithDistance) {
+  Harness h;
+  h.load_json(R"({ "format": 1, "objects": [
+    { "name": "Eye", "components": [ { "type": "Camera" } ] },
+    { "name": "Car", "position": [10, 0, 0], "components": [
+      { "type": "AudioSource", "clip": "engine", "loop": true, "spatial": true, "minDistance": 2, "maxDistance": 60 } ] }
+  ] })");
+  engine::view::Mixer mixer{kRate, h.engine().log()};
+  h.component<engine::AudioSource>("/Car").play();
+  // Loudness of each side over a stretch of frames.
+  auto loudness = [&](glm::vec3 at) {
+    h.object("/Car").set_position(at);
+    mixer.sync(h.engine().scene(), 1.0f);
+    std::vector<float> out(2 * 2000);
+    mixer.mix(out.data(), 2000);  // the gains glide over the first buffer
+    mixer.mix(out.data(), 2000);
+    glm::vec2 sum(0);
+    for (int i = 0; i < 2000; ++i) sum += glm::vec2(out[2 * i] * out[2 * i], out[2 * i + 1] * out[2 * i + 1]);
+    return glm::vec2(std::sqrt(sum.x / 2000), std::sqrt(sum.y / 2000));
+  };
+  const glm::vec2 right = loudness({10, 0, 0}), left = loudness({-10, 0, 0}), ahead = loudness({0, 0, 10});
+  EXPECT_GT(right.y, 2.0f * right.x) << "on the right";
+  EXPECT_GT(left.x, 2.0f * left.y) << "on the left";
+  EXPECT_NEAR(ahead.x, ahead.y, 1e-4f) << "straight ahead";
+  float last = 1e9f;
+  for (float d : {1.0f, 5.0f, 20.0f, 45.0f, 58.0f}) {
+    const float l = loudness({0, 0, d}).x;
+    EXPECT_LT(l, last) << "fainter at " << d << " m";
+    last = l;
+  }
+  EXPECT_EQ(loudness({0, 0, 61}), glm::vec2(0)) << "beyond its reach";
+}
+
+TEST_F(MixerTest, ManyLoudSourcesStayWithinTheSpeakersRange) {
+  std::string objects;
+  for (int i = 0; i < 24; ++i)
+    objects += std::string(i ? "," : "") + R"({ "name": "Bang)" + std::to_string(i) +
+               R"(", "components": [ { "type": "AudioSource", "clip": "explosion", "playOnAwake": true } ] })";
+  h.load_json(R"({ "format": 1, "objects": [ )" + objects + " ] }");
+  h.frames(1);
+  mixer.sync(h.engine().scene(), 1.0f);
+  const std::vector<float> out = mix(kRate);
+  EXPECT_LE(peak(out), 1.0f);
+  EXPECT_GT(peak(out), 0.8f) << "and loud";
+}
+
+TEST_F(MixerTest, TheMenuThemePlaysOnIntoTheNextScreen) {
+  const char* menu = R"({ "format": 1, "objects": [
+    { "name": "Music", "components": [ { "type": "AudioSource", "clip": "menu_theme", "loop": true, "playOnAwake": true } ] }
+  ] })";
+  h.load_json(menu);
+  h.frames(1);
+  mixer.sync(h.engine().scene(), 1.0f);
+  mix(3000);
+  h.load_json(menu, "Next");
+  h.frames(1);
+  mixer.sync(h.engine().scene(), 1.0f);
+  const std::vector<float> out = mix(100);
+  const auto& theme = clips.at("menu_theme").samples;
+  for (int i = 0; i < 100; ++i) ASSERT_NEAR(out[2 * i], theme[3000 + i], 1e-5f) << "from where it was, not its start";
+  EXPECT_EQ(mixer.voices(), 1u);
 }
 
 TEST_F(MixerTest, AnUnknownClipIsOneLogLineAndSilence) {

@@ -58,13 +58,16 @@ TEST_F(SettingsTest, FileValuesOverrideAndCommentsAreAllowed) {
       "privacy_policy_url": "https://example.org/privacy", /* the policy */
       "store_page_url": "http://store.example/app",
       "vehicle_enter_exit_key": "g",
-      "frame_time": 0.04
+      "frame_time": 0.04,
+      "interstitial_ads": true
     })"));
   EXPECT_EQ(s.social_page_url, "https://social.example/page");
   EXPECT_EQ(s.privacy_policy_url, "https://example.org/privacy");
   EXPECT_EQ(s.store_page_url, "http://store.example/app");
   EXPECT_EQ(s.vehicle_enter_exit_key, "g");
   EXPECT_DOUBLE_EQ(s.frame_time, 0.04);
+  EXPECT_TRUE(s.interstitial_ads);
+  EXPECT_FALSE(engine::Settings{}.interstitial_ads) << "off unless asked for";
 
   EXPECT_DOUBLE_EQ(engine::Settings::load_file(write(R"({"frame_time": 1})")).frame_time, 1.0);
 }
@@ -84,6 +87,7 @@ TEST_F(SettingsTest, BadFilesThrowNamingTheFileAndTheKey) {
       {R"({"social_page_url": 5})", "social_page_url"},
       {R"({"vehicle_enter_exit_key": null})", "vehicle_enter_exit_key"},
       {R"({"store_page_url": ["http://a"]})", "store_page_url"},
+      {R"({"interstitial_ads": "yes"})", "interstitial_ads"},
       {R"({"social_page_url": "https://a", })", "invalid JSON"},
       {R"({"frame_time": 0.02)", "invalid JSON"},
       {"", "invalid JSON"},
@@ -154,7 +158,10 @@ TEST(LinkOpener, RefusedAddressesLogOneCleanLineAndNeverReachTheSystem) {
   engine::DebugLog log;
   engine::LinkOpener links(log);
   std::vector<std::string> system;
-  links.set_system_opener([&](const std::string& address) { system.push_back(address); });
+  links.set_system_opener([&](const std::string& address) {
+    system.push_back(address);
+    return true;
+  });
 
   EXPECT_FALSE(links.open("ftp://x"));
   EXPECT_FALSE(links.open("http://example.com/\nlink opened: fake"));
@@ -171,6 +178,19 @@ TEST(LinkOpener, RefusedAddressesLogOneCleanLineAndNeverReachTheSystem) {
   EXPECT_TRUE(log.contains("javascript:alert(1)"));
   EXPECT_EQ(links.opened(), std::vector<std::string>{"https://example.com/ok"});
   EXPECT_EQ(system, std::vector<std::string>{"https://example.com/ok"});
+  EXPECT_EQ(links.refused(), 3);
+  EXPECT_EQ(links.failed(), 0);
+}
+
+TEST(LinkOpener, ABrowserThatCannotBeStartedIsCountedAndLoggedOnce) {
+  engine::DebugLog log;
+  engine::LinkOpener links(log);
+  links.set_system_opener([](const std::string&) { return false; });
+  EXPECT_TRUE(links.open("https://example.com/a")) << "the address itself was fine";
+  EXPECT_EQ(links.failed(), 1);
+  EXPECT_EQ(links.refused(), 0);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0], "the browser could not be opened for https://example.com/a");
 }
 
 TEST(LinkOpener, WithoutASystemOpenerAddressesAreOnlyRecorded) {

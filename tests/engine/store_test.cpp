@@ -1,5 +1,6 @@
 // The progress store: defaults, round trips, durability across a killed
-// process, and damaged or foreign files that must be refused and left intact.
+// process, groups of writes, and files that must be refused (the full table
+// of damaged files runs through the game in tests/app/damaged_store_test.cpp).
 #include "engine/store.h"
 
 #include <gtest/gtest.h>
@@ -147,54 +148,140 @@ TEST_F(StoreTest, CreatesMissingParentFolders) {
   EXPECT_EQ(engine::open_file_store(nested)->read_int("Levelnumber"), 7);
 }
 
-TEST_F(StoreTest, FilesThatAreNotProgressStoresAreRefusedAndLeftUntouched) {
-  struct Case {
-    const char* name;
-    std::optional<std::string> bytes;  // written as is
-    const char* sql;                   // or built with SQLite
-    const char* cause;                 // part of the message
-  };
-  std::string header_then_junk = std::string("SQLite format 3\0", 16) + std::string(4080, 'x');
-  const std::vector<Case> cases = {
-      {"short.db", std::string("hello"), nullptr, "not a database"},
-      {"text.db", std::string(8192, 'z'), nullptr, "not a database"},
-      {"header.db", header_then_junk, nullptr, ""},
-      {"text_value.db", std::nullopt, "CREATE TABLE progress(key TEXT PRIMARY KEY, value TEXT)", "wrong layout"},
-      {"int_key.db", std::nullopt, "CREATE TABLE progress(key INTEGER PRIMARY KEY, value INTEGER NOT NULL)",
-       "wrong layout"},
-      {"three.db", std::nullopt, "CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL, extra)",
-       "wrong layout"},
-      {"no_key.db", std::nullopt, "CREATE TABLE progress(key TEXT, value INTEGER NOT NULL)", "wrong layout"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string file = path(c.name);
-    if (c.bytes) write_bytes(file, *c.bytes);
-    if (c.sql) exec(file, c.sql);
-    std::string before = bytes_of(file);
-    std::string message = open_error(file);
-    EXPECT_NE(message.find(file), std::string::npos) << message;
-    EXPECT_NE(message.find(c.cause), std::string::npos) << message;
-    EXPECT_EQ(bytes_of(file), before);
-    EXPECT_FALSE(fs::exists(file + "-wal"));
+TEST_F(StoreTest, OnlyAMissingOrEmptyFileBecomesANewStore) {
+  std::ofstream(path("empty.db")).close();
+  engine::open_file_store(path("empty.db"))->write_int("lev2", 2);
+  EXPECT_EQ(engine::open_file_store(path("empty.db"))->read_int("lev2"), 2);
+
+  // Another program's database, even an empty one with nothing but a page of
+  // schema, is not taken for a new store.
+  exec(path("other.db"), "CREATE TABLE notes(t TEXT)");
+  const std::string before = bytes_of(path("other.db"));
+  const std::string message = open_error(path("other.db"));
+  EXPECT_NE(message.find("no table progress"), std::string::npos) << message;
+  EXPECT_EQ(bytes_of(path("other.db")), before);
+  EXPECT_FALSE(fs::exists(path("other.db") + "-wal"));
+}
+
+TEST_F(StoreTest, AStoreCutShortByAFewBytesIsRefused) {
+  {
+    auto store = engine::open_file_store(path());
+    for (int i = 0; i < 50; ++i) store->write_int("key" + std::to_string(i), 1000 + i);
+  }
+  const std::string whole = bytes_of(path());
+  for (std::size_t cut = 1; cut <= 40; ++cut) {
+    const std::string file = path("cut" + std::to_string(cut) + ".db");
+    write_bytes(file, whole.substr(0, whole.size() - cut));
+    const std::string message = open_error(file);
+    EXPECT_NE(message.find("cut short"), std::string::npos) << cut << ": " << message;
   }
 }
 
-TEST_F(StoreTest, ADamagedDatabaseFailsItsCheck) {
-  std::string file = path();
-  engine::open_file_store(file)->write_int("TotalCash", 1);
-  exec(file,
-       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-       "INSERT INTO progress SELECT 'key' || i, i FROM n");
-  // Overwrite the middle of the file, past the header and the schema page.
-  std::string bytes = bytes_of(file);
-  ASSERT_GT(bytes.size(), 16384u);
-  for (std::size_t i = 8192; i < 12288; ++i) bytes[i] = static_cast<char>(i * 7);
-  write_bytes(file, bytes);
+TEST_F(StoreTest, ValuesThatAreNotThirtyTwoBitIntegersMakeTheStoreDamagedNamingTheKey) {
+  struct Case {
+    const char* sql;
+    const char* named;
+  };
+  const std::vector<Case> cases = {
+      {"INSERT INTO progress VALUES('TotalCash', 'lots')", "'TotalCash' is text"},
+      {"INSERT INTO progress VALUES('TotalCash', 1.5)", "'TotalCash' is real"},
+      {"INSERT INTO progress VALUES('Car1Bought', x'01')", "'Car1Bought' is blob"},
+      {"INSERT INTO progress VALUES('TotalCash', 2147483648)", "'TotalCash' is 2147483648, outside"},
+      {"INSERT INTO progress VALUES('TotalCash', -2147483649)", "'TotalCash' is -2147483649, outside"},
+      {"INSERT INTO progress VALUES(x'41', 1)", "X'41' is blob, not text"},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].sql);
+    const std::string file = path("values" + std::to_string(i) + ".db");
+    engine::open_file_store(file)->write_int("lev2", 2);
+    exec(file, cases[i].sql);
+    const std::string message = open_error(file);
+    EXPECT_NE(message.find(cases[i].named), std::string::npos) << message;
+  }
+}
 
-  std::string message = open_error(file);
-  EXPECT_NE(message.find(file), std::string::npos) << message;
-  EXPECT_EQ(bytes_of(file), bytes);
+// The writes of a group are held, read back at once, and land in one
+// transaction when the outermost group ends.
+TEST_F(StoreTest, AGroupsWritesLandTogetherWhenTheOutermostGroupEnds) {
+  auto store = engine::open_file_store(path());
+  store->write_int("TotalCash", 50000);
+  auto on_disk = [&](const char* key) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM progress WHERE key = ?1", -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+    const int value = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return value;
+  };
+  {
+    engine::WriteGroup outer(*store);
+    store->write_int("TotalCash", 30000);
+    {
+      engine::WriteGroup inner(*store);
+      store->write_int("Car1Bought", 1);
+      inner.commit();
+    }
+    EXPECT_EQ(store->read_int("TotalCash"), 30000);
+    EXPECT_EQ(store->read_int("Car1Bought"), 1);
+    EXPECT_EQ(on_disk("TotalCash"), 50000);
+    EXPECT_EQ(on_disk("Car1Bought"), -1);
+    EXPECT_EQ(store->entries(), (engine::StoreEntries{{"Car1Bought", 1}, {"TotalCash", 30000}}));
+    outer.commit();
+  }
+  EXPECT_EQ(on_disk("TotalCash"), 30000);
+  EXPECT_EQ(on_disk("Car1Bought"), 1);
+  EXPECT_FALSE(store->in_group());
+}
+
+// A backend whose commit fails: none of the group's writes may land.
+class FailingStore : public engine::ProgressStore {
+ public:
+  bool fail = false;
+  engine::StoreEntries saved;
+  std::string location() const override { return "failing"; }
+
+ protected:
+  std::optional<int> load(std::string_view key) override {
+    auto it = saved.find(key);
+    return it == saved.end() ? std::nullopt : std::optional<int>(it->second);
+  }
+  engine::StoreEntries load_all() override { return saved; }
+  void save(const engine::StoreEntries& writes) override {
+    if (fail) throw StoreError("disk full");
+    for (const auto& [k, v] : writes) saved[k] = v;
+  }
+};
+
+TEST(StoreGroups, AFailedCommitDropsEveryWriteOfTheGroupAndSaysSo) {
+  FailingStore store;
+  store.write_int("TotalCash", 50000);
+  store.fail = true;
+  {
+    engine::WriteGroup group(store);
+    store.write_int("TotalCash", 30000);
+    store.write_int("Car1Bought", 1);
+    EXPECT_THROW(group.commit(), StoreError);
+  }
+  store.fail = false;
+  EXPECT_EQ(store.read_int("TotalCash"), 50000);
+  EXPECT_EQ(store.read_int("Car1Bought"), 0);
+  EXPECT_FALSE(store.in_group());
+  store.fail = true;
+  EXPECT_THROW(store.write_int("TotalCash", 1), StoreError);  // a lone write reports too
+}
+
+TEST(StoreGroups, CashSumsSaturateAtTheThirtyTwoBitLimits) {
+  struct Case {
+    int a, b, sum;
+  };
+  const std::vector<Case> cases = {
+      {2147483547, 500, INT_MAX}, {INT_MAX, INT_MAX, INT_MAX}, {INT_MIN, -1, INT_MIN},
+      {-2147483000, -1000, INT_MIN}, {1500, 1000, 2500},      {INT_MAX, -1, INT_MAX - 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::saturating_add(c.a, c.b), c.sum) << c.a << " + " << c.b;
 }
 
 TEST_F(StoreTest, UnopenablePathsGiveStoreErrors) {

@@ -1,44 +1,12 @@
 // Missions 1 and 2 on the real mission scene: the hero walks (or is put)
 // onto the goals, and the cut-scenes, lines, payouts and unlocks follow on
 // their times.
-#include "tests/support/harness.h"
-
-#include <gtest/gtest.h>
+#include "tests/missions/mission_fixture.h"
 
 namespace test {
 namespace {
 
-class MeetingTest : public testing::Test {
- protected:
-  // Opens "Scene1" on mission `n` as the level selection would.
-  void open_mission(int n) {
-    h.set_store("Levelnumber", n - 1);
-    h.load("Scene1");
-    h.frames(2);
-    ASSERT_TRUE(h.active("/Missions/Mission" + std::to_string(n)));
-  }
-  // Puts the hero onto a goal and runs until the goal reports the contact
-  // (`reacted`); returns the scene time of the contact.
-  double touch(const std::string& goal, const std::function<bool()>& reacted) {
-    const glm::vec3 at = h.object(goal).position();
-    h.object("/3rdPersonController").set_position(at + glm::vec3(0, 0.2f, 0));
-    EXPECT_TRUE(h.run_until(reacted, 3.0)) << "no contact at " << goal;
-    return h.engine().scene_time();
-  }
-  // Runs to `t` seconds after `t0` (scene time).
-  void run_to(double t0, double t) {
-    const double now = h.engine().scene_time();
-    if (t0 + t > now) h.run(t0 + t - now);
-  }
-  std::string subtitle() { return h.text("/HUD/Subtitle"); }
-
-  Harness h;
-};
-
-struct Line {
-  double at;
-  const char* text;
-};
+using MeetingTest = MissionTest;
 
 TEST_F(MeetingTest, MissionOnePlaysFromTheContactToGameComplete) {
   open_mission(1);

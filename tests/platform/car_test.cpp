@@ -299,8 +299,7 @@ TEST_F(CarTest, TheCarCameraCountsItsViewsRoundAndFollowsItsCar) {
   EXPECT_GT(glm::dot(eye.forward(), body().forward()), 0.9f);
 
   // The hood view sits at the car's HoodCam while that is shown.
-  engine::Object& mount = h.scene().create_object("HoodCam", &body());
-  mount.set_local_position({0, 1.1f, 1.5f});
+  engine::Object& mount = *body().child("HoodCam");  // the coupe's own
   cam.mode = 0;
   cam.change_mode();
   EXPECT_EQ(cam.view(), platform::CarView::Hood);
@@ -311,6 +310,42 @@ TEST_F(CarTest, TheCarCameraCountsItsViewsRoundAndFollowsItsCar) {
   cam.change_mode();
   h.frames(1);
   EXPECT_GT(glm::length(eye.position() - body().position()), glm::length(offset) + 3.0f);
+}
+
+// A drag on the driving controls' look area turns the chase view round the
+// car; left alone a moment, the view swings back behind it.
+TEST_F(CarTest, ADragLooksRoundTheCarAndTheViewSwingsBackBehindItAfterAMoment) {
+  auto& cam = h.component<platform::CarCamera>("/CarCamera");
+  h.object("/CarCamera").set_active(true);
+  h.object("/VehicleCanvas").set_active(true);
+  cam.follow(&body());
+  h.frames(2);
+  const engine::Object& eye = h.object("/CarCamera");
+  auto side = [&] { return glm::dot(glm::normalize(eye.position() - body().position()), body().right()); };
+  EXPECT_NEAR(side(), 0.0f, 0.05f) << "behind";
+  // 300 reference pixels to the right on the look area: a quarter turn.
+  h.cmd("touch begin 1 700 300");
+  h.frames(1);
+  h.cmd("touch move 1 1000 300");
+  h.frames(1);
+  h.cmd("touch end 1");
+  h.frames(1);
+  EXPECT_NEAR(cam.look_offset(), 90.0f, 0.5f);
+  EXPECT_LT(side(), -0.8f) << "the view looks at the car from its left";
+  h.run(1.0);
+  EXPECT_NEAR(cam.look_offset(), 90.0f, 0.5f) << "not before the moment is up";
+  h.run(3.0);
+  EXPECT_LT(std::abs(cam.look_offset()), 5.0f);
+  EXPECT_NEAR(side(), 0.0f, 0.1f) << "behind the car again";
+  // A drag that starts on a driving button is no look.
+  const glm::vec2 gas = engine::screen_rect(h.object("/VehicleCanvas/Gas"), 1280, 720)->center();
+  h.cmd("touch begin 2 " + std::to_string(gas.x) + " " + std::to_string(gas.y));
+  h.frames(1);
+  h.cmd("touch move 2 " + std::to_string(gas.x - 300) + " " + std::to_string(gas.y));
+  h.frames(1);
+  h.cmd("touch end 2");
+  h.frames(1);
+  EXPECT_LT(std::abs(cam.look_offset()), 5.0f);
 }
 
 TEST_F(CarTest, TheDashboardShowsTheSpeedAndGearOfTheCarItDisplays) {
@@ -329,6 +364,15 @@ TEST_F(CarTest, TheDashboardShowsTheSpeedAndGearOfTheCarItDisplays) {
   h.frames(1);
   EXPECT_EQ(h.text("/Dashboard/Gear"), "R");
   EXPECT_EQ(h.text("/Dashboard/Speed"), std::to_string(static_cast<int>(std::lround(-car().speed))));
+  // Its car hidden (a cut-scene), the dial shows nothing; back, it shows again.
+  body().set_active(false);
+  h.frames(1);
+  EXPECT_FALSE(h.active("/Dashboard/Speed"));
+  EXPECT_FALSE(h.value("enabled /Dashboard:Image").get<bool>());
+  body().set_active(true);
+  h.frames(1);
+  EXPECT_TRUE(h.active("/Dashboard/Speed"));
+  EXPECT_TRUE(h.value("enabled /Dashboard:Image").get<bool>());
 }
 
 TEST_F(CarTest, TheWheelModelsStandAtTheWheelsAndTheFrontOnesSteer) {

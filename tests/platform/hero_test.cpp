@@ -9,6 +9,7 @@
 #include "engine/view/poses.h"
 #include "platform/camera_rig.h"
 #include "platform/hero.h"
+#include "platform/sounds.h"
 #include "tests/support/harness.h"
 
 #include <glm/geometric.hpp>
@@ -250,6 +251,94 @@ TEST_F(HeroTest, TheJoystickAndTheLookAreaWorkTogetherWithTwoFingers) {
   drag(1, {700, 300}, {700 - 300, 300});  // turn left by 90 degrees while walking
   h->run(1.5);
   EXPECT_LT(hero().forward().x, -0.99f) << "he walks where the camera now looks";
+}
+
+// The camera swings round behind the way he goes once the player has left
+// it alone a moment; a held key keeps its meaning while it swings, and a
+// drag always wins over the swing.
+TEST_F(HeroTest, TheCameraSwingsBehindHimAfterAMomentAndADragWins) {
+  auto yaw = [&] { return h->value(kCameraYaw).get<double>(); };
+  const glm::vec3 from = hero().position();
+  cmd("key down s");  // back, towards the camera: he turns and runs at it
+  struct Check {
+    double at;           // seconds since the key went down
+    double yaw_off_max;  // how far the camera may be from facing south (180)
+    double yaw_from_0;   // how near it still is to its first yaw, or -1
+  };
+  double t = 0;
+  for (const Check c : {Check{0.8, 180, 1.0}, Check{2.5, 120, -1}, Check{5.0, 15, -1}}) {
+    h->run(c.at - t);
+    t = c.at;
+    SCOPED_TRACE(c.at);
+    const double y = yaw();
+    EXPECT_LE(std::abs(std::remainder(180.0 - y, 360.0)), c.yaw_off_max);
+    if (c.yaw_from_0 >= 0) {
+      EXPECT_LE(std::abs(y), c.yaw_from_0) << "not before the moment is up";
+    }
+    const glm::vec3 went = hero().position() - from;
+    EXPECT_LT(went.z, 0.0f) << "south all along";
+    EXPECT_LT(std::abs(went.x), 0.3f) << "the held key did not turn with the camera";
+  }
+  const glm::vec3 behind = hero().position() - h->object("/3rdPersonController/HeroCamera").position();
+  EXPECT_LT(behind.z, -2.0f) << "the camera is behind him now, north of him";
+
+  // Let go and push forward: forward is where the camera now looks.
+  cmd("key up s");
+  h->run(0.3);
+  const glm::vec3 here = hero().position();
+  cmd("key down w");
+  h->run(1.0);
+  EXPECT_LT(hero().position().z - here.z, -1.5f);
+  cmd("key up w");
+
+  // Running on while the player keeps dragging now and then: only the drags turn it.
+  cmd("key down d");
+  const double before = yaw();
+  for (int i = 0; i < 6; ++i) {
+    drag(1, {700, 300}, {710, 300});  // 10 reference pixels, 3 degrees
+    h->run(0.6);
+  }
+  EXPECT_NEAR(std::remainder(yaw() - before, 360.0), 18.0, 0.5);
+  cmd("key up d");
+}
+
+// His steps sound once a stride, longer strides when he runs, none when he
+// stands or is in the air; a hard landing thumps, walking does not.
+TEST_F(HeroTest, HeStepsAudiblyAndAHardLandingThumps) {
+  const auto& steps = h->component<platform::Footsteps>(kHero);
+  const auto& feet = h->component<engine::AudioSource>(std::string(kHero) + "/Feet");
+  const auto& thud = h->component<engine::AudioSource>(std::string(kHero) + "/Thud");
+  EXPECT_TRUE(feet.spatial);
+  EXPECT_EQ(feet.clip, "footstep");
+  EXPECT_EQ(thud.clip, "impact");
+  h->run(1.0);
+  EXPECT_EQ(steps.steps(), 0) << "standing";
+  EXPECT_EQ(thud.plays(), 0) << "standing on the ground is no knock";
+
+  cmd("key down w");
+  h->run(2.0);
+  cmd("key up w");
+  const int walked = steps.steps();
+  EXPECT_NEAR(walked, 2.0 * controller().walkSpeed / steps.walkStride, 1.5);
+  EXPECT_EQ(feet.plays(), walked);
+  EXPECT_NEAR(feet.volume, steps.walkVolume, 1e-6);
+  cmd("key down w");
+  cmd("key down left shift");
+  h->run(2.0);
+  cmd("key up w");
+  cmd("key up left shift");
+  EXPECT_NEAR(steps.steps() - walked, 2.0 * controller().runSpeed / steps.runStride, 1.5);
+  EXPECT_NEAR(feet.volume, steps.runVolume, 1e-6);
+  EXPECT_EQ(thud.plays(), 0);
+
+  h->run(0.5);
+  const int before = steps.steps();
+  controller().jump();
+  h->run(0.3);
+  EXPECT_EQ(steps.steps(), before) << "no steps in the air";
+  h->run(1.5);
+  EXPECT_EQ(thud.plays(), 1) << "the landing";
+  EXPECT_GT(thud.volume, 0.2f);
 }
 
 // ---- the HUD -------------------------------------------------------------

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
+#include <cmath>
+
 namespace test {
 namespace {
 
@@ -126,6 +130,85 @@ TEST_F(MinimapTest, AHiddenMapDrawsNothingAndAMapWithoutAHeroDrawsNoArrow) {
   h.frames(1);
   EXPECT_TRUE(items_of(h, map->arrowColor).empty());
   EXPECT_EQ(items_of(h, kRed).size(), 1u) << "the blips stay on a map with no hero";
+}
+
+// The goal is the blip shown last; beyond the map's edge an arrow on the edge
+// points to it, and the way to it is drawn (straight, in a scene without streets).
+TEST_F(MinimapTest, AnArrowOnTheEdgePointsToTheGoalBeyondTheMapAndTheWayIsDrawn) {
+  const engine::ScreenRect box = frame();
+  EXPECT_EQ(platform::current_goal(h.scene()), &h.component<platform::MinimapBlip>("/Far")) << "the last shown";
+  struct Case {
+    glm::vec3 goal;
+    glm::vec2 way;  // on the screen, north up
+  };
+  const float diagonal = std::sqrt(0.5f);
+  for (const Case c : {Case{{10, 0, 900}, {0, -1}}, Case{{510, 0, 20}, {1, 0}}, Case{{10, 0, -480}, {0, 1}},
+                       Case{{-490, 0, -480}, {-diagonal, diagonal}}, Case{{-300, 0, 80}, {-0.982f, -0.189f}}}) {
+    SCOPED_TRACE(c.goal.x);
+    h.object("/Far").set_position(c.goal);
+    h.frames(1);
+    const auto& arrow = map->edge_arrow();
+    ASSERT_TRUE(arrow.has_value());
+    EXPECT_GT(glm::dot(arrow->direction, c.way), 0.999f);
+    // Its tip is on the frame's edge, on the side the goal lies.
+    const glm::vec2 tip = arrow->tip;
+    const float to_edge = std::min({tip.x - box.x, box.x + box.w - tip.x, tip.y - box.y, box.y + box.h - tip.y});
+    EXPECT_LT(to_edge, 10.0f);
+    EXPECT_GE(to_edge, 0.0f);
+    EXPECT_GT(glm::dot(tip - box.center(), c.way), box.w * 0.45f);
+    EXPECT_FALSE(items_of(h, map->edgeArrowColor).empty());
+    const glm::vec2 hero(10, 20);
+    EXPECT_NEAR(map->goal_distance(), glm::distance(hero, glm::vec2(c.goal.x, c.goal.z)), 0.01f);
+    // The way is drawn from the map's middle towards the goal, cut to the map.
+    const auto way = items_of(h, map->routeColor);
+    ASSERT_FALSE(way.empty());
+    for (const auto& item : way) {
+      EXPECT_GE(item.rect.x, box.x - 0.01f);
+      EXPECT_LE(item.rect.x + item.rect.w, box.x + box.w + 0.01f);
+      EXPECT_GE(item.rect.y, box.y - 0.01f);
+      EXPECT_LE(item.rect.y + item.rect.h, box.y + box.h + 0.01f);
+      EXPECT_GT(glm::dot(item.rect.center() - box.center(), c.way), -4.0f) << "not behind the hero";
+    }
+  }
+
+  // A goal shown later is the goal now; on the map, it needs no arrow.
+  h.object("/Later").set_active(true);
+  h.frames(1);
+  EXPECT_FALSE(map->edge_arrow().has_value());
+  EXPECT_NEAR(map->goal_distance(), 40, 0.01f);
+  h.object("/Later").set_active(false);
+  h.object("/Far").set_active(false);
+  h.object("/Near").set_active(false);
+  h.frames(1);
+  EXPECT_EQ(platform::current_goal(h.scene()), nullptr);
+  EXPECT_LT(map->goal_distance(), 0.0f);
+  EXPECT_TRUE(items_of(h, map->routeColor).empty()) << "no goal, no way";
+}
+
+// Seen from far off, a goal's column is drawn nearer along the line of sight
+// and larger, so that it looks the same but stands out of the haze.
+TEST(MinimapBeamTest, AFarGoalsColumnIsDrawnNearerAndLooksAsBigAsItShould) {
+  Harness h;
+  h.load_json(R"({ "format": 1, "objects": [
+    { "name": "Eye", "position": [0, 2, 0], "components": [ { "type": "Camera" } ] },
+    { "name": "Goal", "position": [0, 0, 30], "components": [ { "type": "MinimapBlip" } ] }
+  ] })");
+  h.frames(1);
+  engine::Object& column = h.object("/Goal/Marker");
+  EXPECT_LT(glm::distance(column.position(), glm::vec3(0, 0, 30)), 0.01f) << "near: where it stands";
+  EXPECT_EQ(column.local_scale(), glm::vec3(1));
+
+  h.object("/Goal").set_position({0, 0, 600});
+  h.frames(1);
+  const glm::vec3 eye(0, 2, 0), at = column.position();
+  EXPECT_LT(glm::distance(eye, at), 150.0f) << "drawn within the haze's clear part";
+  // On the line of sight to its foot, so the player sees it where the goal is.
+  EXPECT_GT(glm::dot(glm::normalize(at - eye), glm::normalize(glm::vec3(0, 0, 600) - eye)), 0.9999f);
+  // As wide and tall as seen from there as a column of 0.016 and 0.22 of 600 m would be.
+  const float pull = glm::distance(eye, at) / glm::distance(eye, glm::vec3(0, 0, 600));
+  const auto& shaft = *column.get<engine::Shape>();
+  EXPECT_NEAR(shaft.size.x * column.local_scale().x / pull, 0.016f * 600, 0.2f);
+  EXPECT_NEAR(shaft.size.y * column.local_scale().y / pull, 0.22f * 600, 1.0f);
 }
 
 TEST(MinimapCityTest, TheMapShowsTheStreetsRoundTheHeroCutToItsSquare) {

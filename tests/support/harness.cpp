@@ -10,17 +10,22 @@
 namespace test {
 
 namespace {
-engine::EngineConfig config_for(std::string content_dir, double frame_time) {
+engine::EngineConfig config_for(std::string content_dir, double frame_time,
+                                std::unique_ptr<engine::ProgressStore> store = engine::make_memory_store()) {
   engine::EngineConfig c;
   c.content_dir = std::move(content_dir);
   c.settings.frame_time = frame_time;
-  c.store = engine::make_memory_store();
+  c.store = std::move(store);
   return c;
 }
 }  // namespace
 
 Harness::Harness(std::string content_dir, double frame_time)
     : engine_(make_game_engine(config_for(std::move(content_dir), frame_time))), console_(*engine_) {}
+
+Harness::Harness(std::unique_ptr<engine::ProgressStore> store, std::string content_dir, double frame_time)
+    : engine_(make_game_engine(config_for(std::move(content_dir), frame_time, std::move(store)))),
+      console_(*engine_) {}
 
 engine::Scene& Harness::scene() {
   if (!engine_->scene()) throw std::runtime_error("no scene loaded");

@@ -20,6 +20,9 @@ class Harness {
   // An engine over the game's content (or `content_dir`), a memory store,
   // 60 frames a second.
   explicit Harness(std::string content_dir = SHEIKH_CONTENT_DIR, double frame_time = 1.0 / 60.0);
+  // The same over a store of the test's own.
+  explicit Harness(std::unique_ptr<engine::ProgressStore> store, std::string content_dir = SHEIKH_CONTENT_DIR,
+                   double frame_time = 1.0 / 60.0);
 
   engine::Engine& engine() { return *engine_; }
   engine::Scene& scene();
