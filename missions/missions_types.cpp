@@ -16,6 +16,9 @@
 #include "missions/mission15.h"
 #include "missions/mission16.h"
 #include "missions/mission17.h"
+#include "missions/mission18.h"
+#include "missions/mission19.h"
+#include "missions/mission20.h"
 
 void register_missions_types(engine::TypeRegistry& types) {
   types.add<Level1>("Level1");
@@ -44,4 +47,11 @@ void register_missions_types(engine::TypeRegistry& types) {
   types.add<Level15Drop>("Level15Drop");
   types.add<level16>("level16");
   types.add<Level17>("Level17");
+  types.add<Level18>("Level18");
+  types.add<BestCameralvl18>("BestCameralvl18");
+  types.add<level18kill>("level18kill");
+  types.add<lvl18DestroyDamage>("lvl18DestroyDamage");
+  types.add<Level19>("Level19");
+  types.add<BombingFunctionalities>("BombingFunctionalities");
+  types.add<Level20>("Level20");
 }
