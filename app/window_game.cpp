@@ -7,6 +7,14 @@
 //   click X Y                mouse down and up at one point
 //   window W H               resizes the window
 //   renderer                 the OpenGL renderer string
+//   resolution [auto|SHARE]  the share of the window's size the 3D is drawn
+//                            at; "auto" lets the frame rate choose it (as
+//                            when played by hand), a number from 0.6 to 1
+//                            fixes it; scripts start at 1, for pictures
+//                            that come out the same on every machine
+//   breakdown [show|hide]    the frame-time breakdown: its mean phase times
+//                            (ms) and the one-draw-call yardstick; or shows
+//                            or hides it over the picture (as F3 does)
 #include "app/window_game.h"
 
 #include "app/console.h"
@@ -74,6 +82,43 @@ void add_window_commands(Console& console, engine::Engine& game, engine::view::W
   console.add_command("renderer", "renderer", "the OpenGL renderer string", [&window](std::string_view) {
     return "ok " + nlohmann::json(window.renderer_name()).dump();
   });
+  console.add_command("resolution", "resolution [auto|SHARE]",
+                      "the share of the window the 3D is drawn at: auto follows the frame rate, 0.6 to 1 fixes it",
+                      [&window](std::string_view rest) {
+    const auto w = words(rest);
+    if (w.size() > 1) throw std::runtime_error("expected resolution [auto|SHARE]");
+    if (w.size() == 1 && w[0] == "auto") {
+      window.set_resolution(true);
+    } else if (w.size() == 1) {
+      const double share = console_args::number(w[0]);
+      if (share < 0.6 || share > 1.0) throw std::runtime_error("a share of the window from 0.6 to 1");
+      window.set_resolution(false, static_cast<float>(share));
+    }
+    return "ok " + nlohmann::json{{"auto", window.dynamic_resolution()},
+                                  {"share", std::round(static_cast<double>(window.resolution_scale()) * 100) / 100}}
+                       .dump();
+  });
+  console.add_command("breakdown", "breakdown [show|hide]",
+                      "the frame-time breakdown and the one-draw-call yardstick (ms); or shown over the picture",
+                      [&window](std::string_view rest) {
+    const auto w = words(rest);
+    if (w.size() == 1 && (w[0] == "show" || w[0] == "hide")) {
+      window.show_breakdown(w[0] == "show");
+      return std::string("ok");
+    }
+    if (!w.empty()) throw std::runtime_error("expected breakdown [show|hide]");
+    const engine::view::FrameTimes t = window.breakdown();
+    nlohmann::json phases = nlohmann::json::object();
+    for (std::size_t p = 0; p < engine::view::kFramePhases; ++p)
+      phases[engine::view::phase_name(static_cast<engine::view::FramePhase>(p))] = std::round(t.ms[p] * 100) / 100;
+    const engine::view::Window::Baseline flat = window.flat_baseline();
+    return "ok " + nlohmann::json{{"frame", std::round(t.total() * 100) / 100},
+                                  {"phases", phases},
+                                  {"exact", window.breakdown_shown()},
+                                  {"flat", std::round(flat.ms * 100) / 100},
+                                  {"triangles", flat.triangles}}
+                       .dump();
+  });
 }
 
 }  // namespace
@@ -99,6 +144,7 @@ int play_in_window(engine::Engine& game, const std::optional<std::string>& scene
     window->run();
     return 0;
   }
+  window->set_resolution(false, 1.0f);
   Console console(game);
   add_window_commands(console, game, *window);
   std::string line;

@@ -100,6 +100,7 @@ SunLight* scene_sun(const Scene& scene) {
 
 void register_visual_types(TypeRegistry& types) {
   types.add<Shape>("Shape");
+  types.add<StaticGeometry>("StaticGeometry");
   types.add<Camera>("Camera");
   types.add<GrayscaleEffect>("GrayscaleEffect");
   types.add<MotionBlurEffect>("MotionBlurEffect");

@@ -47,6 +47,18 @@ class Shape : public Component {
   static void describe(TypeBuilder<Shape>& t);
 };
 
+// Marks still geometry: the shapes on this object and below it stand where
+// they are, as they are, for as long as the object lives (the whole subtree
+// may be shown and hidden with this object). The view merges them into a few
+// large meshes per area of the ground instead of walking them every frame;
+// it notices a shape below that changes, goes or is hidden within a moment,
+// and shapes added below once this object is hidden and shown again. Cameras,
+// suns and animated characters below it are not looked for.
+class StaticGeometry : public Component {
+ public:
+  static void describe(TypeBuilder<StaticGeometry>&) {}
+};
+
 // A point of view. Of the live cameras, the one with the highest depth is
 // drawn (on a tie, the later one in scene order); a scene with none shows
 // only its UI over the clear colour of the view.

@@ -1431,7 +1431,12 @@ void CityLayout::awake() {
     for (const CityPoint& pt : l.points) scene.create_object(pt.name, &o).set_local_position(pt.position - l.position);
   }
   plan_ = std::move(plan);
-  for (engine::Object* g : tops) g->set_active(true);
+  // Nothing of the city moves: the view may merge each folder's shapes
+  // into a few large meshes instead of walking them every frame.
+  for (engine::Object* g : tops) {
+    g->add<engine::StaticGeometry>();
+    g->set_active(true);
+  }
 }
 
 void CityLayout::describe(engine::TypeBuilder<CityLayout>& t) { t.field("layout", &CityLayout::layout); }

@@ -1,9 +1,11 @@
-// Unit solids: box, sphere, cylinder, plane and wedge.
+// Unit solids: box, sphere, cylinder, plane and wedge, and boxes and planes cut into quads.
 #include "engine/view/meshes.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace engine::view {
@@ -56,9 +58,8 @@ MeshData box() {
   return b.take();
 }
 
-MeshData sphere() {
+MeshData sphere(int kSegments, int kRings) {
   Builder b;
-  constexpr int kSegments = 18, kRings = 12;
   for (int r = 0; r <= kRings; ++r) {
     const float phi = glm::pi<float>() * static_cast<float>(r) / kRings;  // from the top
     for (int s = 0; s <= kSegments; ++s) {
@@ -82,9 +83,8 @@ MeshData sphere() {
   return out.take();
 }
 
-MeshData cylinder() {
+MeshData cylinder(int kSegments) {
   Builder b;
-  constexpr int kSegments = 20;
   std::vector<std::uint32_t> bottom, top;
   for (int s = 0; s <= kSegments; ++s) {
     const float theta = glm::two_pi<float>() * static_cast<float>(s) / kSegments;
@@ -129,13 +129,59 @@ MeshData wedge() {
   return b.take();
 }
 
+MeshData divided_box(int across, int along) {
+  Builder b;
+  const float h = 0.5f;
+  const float dx = 1.0f / static_cast<float>(across), dz = 1.0f / static_cast<float>(along);
+  for (int i = 0; i < across; ++i) {
+    for (int j = 0; j < along; ++j) {
+      const float x0 = -h + dx * i, x1 = x0 + dx, z0 = -h + dz * j, z1 = z0 + dz;
+      b.face({{x0, h, z0}, {x1, h, z0}, {x1, h, z1}, {x0, h, z1}}, {0, 1, 0});
+      b.face({{x0, -h, z0}, {x1, -h, z0}, {x1, -h, z1}, {x0, -h, z1}}, {0, -1, 0});
+    }
+  }
+  for (int i = 0; i < across; ++i) {
+    const float x0 = -h + dx * i, x1 = x0 + dx;
+    b.face({{x0, -h, -h}, {x1, -h, -h}, {x1, h, -h}, {x0, h, -h}}, {0, 0, -1});
+    b.face({{x0, -h, h}, {x1, -h, h}, {x1, h, h}, {x0, h, h}}, {0, 0, 1});
+  }
+  for (int j = 0; j < along; ++j) {
+    const float z0 = -h + dz * j, z1 = z0 + dz;
+    b.face({{-h, -h, z0}, {-h, -h, z1}, {-h, h, z1}, {-h, h, z0}}, {-1, 0, 0});
+    b.face({{h, -h, z0}, {h, -h, z1}, {h, h, z1}, {h, h, z0}}, {1, 0, 0});
+  }
+  return b.take();
+}
+
+MeshData divided_plane(int across, int along) {
+  Builder b;
+  const float dx = 1.0f / static_cast<float>(across), dz = 1.0f / static_cast<float>(along);
+  for (int i = 0; i < across; ++i) {
+    for (int j = 0; j < along; ++j) {
+      const float x0 = -0.5f + dx * i, x1 = x0 + dx, z0 = -0.5f + dz * j, z1 = z0 + dz;
+      b.face({{x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}}, {0, 1, 0});
+    }
+  }
+  return b.take();
+}
+
 }  // namespace
 
-MeshData make_mesh(ShapeKind kind) {
+MeshData make_divided(ShapeKind kind, int across, int along) {
+  across = std::max(across, 1);
+  along = std::max(along, 1);
+  return kind == ShapeKind::Plane ? divided_plane(across, along) : divided_box(across, along);
+}
+
+MeshData make_mesh(ShapeKind kind, MeshDetail detail) {
+  // A round outline cut into n sides strays from the circle by 1 - cos(pi / n)
+  // of its radius: 1.5% up close, 3.4% in the middle distance and 7.6% far
+  // off, where a tree's crown is a few pixels across (see DetailRanges).
+  const int d = static_cast<int>(detail);
   switch (kind) {
     case ShapeKind::Box: return box();
-    case ShapeKind::Sphere: return sphere();
-    case ShapeKind::Cylinder: return cylinder();
+    case ShapeKind::Sphere: return sphere(std::array{18, 12, 8}[d], std::array{12, 8, 5}[d]);
+    case ShapeKind::Cylinder: return cylinder(std::array{20, 12, 8}[d]);
     case ShapeKind::Plane: return plane();
     case ShapeKind::Wedge: return wedge();
     case ShapeKind::Capsule: return {};

@@ -261,57 +261,79 @@ LimbPose mix(const LimbPose& a, const LimbPose& b, float w) {
           m(a.lean, b.lean),         m(a.fall, b.fall),         m(a.lift, b.lift)};
 }
 
-void Poses::begin_frame(const Scene& scene) {
+void Poses::start(double now) {
   ++frame_;
+  now_ = now;
+}
+
+std::optional<LimbPose> Poses::character(const Object& o) {
+  const Animator* animator = nullptr;
+  const Animation* animation = nullptr;
+  for (const auto& c : o.components()) {  // one pass: this runs for every drawn object every frame
+    if (!animator) animator = dynamic_cast<const Animator*>(c.get());
+    if (!animation) animation = dynamic_cast<const Animation*>(c.get());
+  }
+  const bool by_flags = animator && animator->live();
+  const bool by_clip = animation && animation->live();
+  if (!by_flags && !by_clip) return std::nullopt;
+
+  // The flags speak first; a character whose animator shows nothing
+  // known follows its legacy clip.
+  PoseKind kind = PoseKind::Idle, previous = PoseKind::Idle;
+  float weight = 1.0f;
+  bool from_clip = false;
+  if (by_flags)
+    for (const std::string& f : animator->flags)
+      if (priority(pose_kind_of(f)) > priority(kind)) kind = pose_kind_of(f);
+  if (kind == PoseKind::Idle && by_clip && !animation->clip.empty()) {
+    kind = pose_kind_of(animation->clip);
+    previous = pose_kind_of(animation->previous);
+    weight = animation->blend();
+    from_clip = true;
+  }
+
+  const Handle h = o.handle();
+  Track& track = tracks_[(std::uint64_t(h.index) << 32) | h.generation];
+  if (track.seen == 0 || track.current != kind) {
+    track.previous = track.seen == 0 ? kind : track.current;
+    track.current = kind;
+    track.since = now_;
+  }
+  track.seen = frame_;
+  if (!from_clip) {
+    previous = track.previous;
+    weight = smooth01((now_ - track.since) / kFlagBlend);
+  }
+  // Characters do not march in step: each has its own place in the cycle.
+  const double speed = by_flags ? animator->speed : 1.0;
+  const double t = now_ * speed + 0.37 * h.index;
+  const double since = now_ - track.since;
+  return mix(pose_at(previous, t, since), pose_at(kind, t, since), weight);
+}
+
+void Poses::finish() {
+  std::erase_if(tracks_, [this](const auto& entry) { return entry.second.seen != frame_; });
+}
+
+glm::mat4 Poses::posed_local(const Object& o, const LimbPose& pose, bool is_character) {
+  // The character bobs and falls about its feet.
+  if (is_character)
+    return local_matrix(o) * glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, pose.lift, 0.0f)) * about_x(-pose.fall);
+  const Limb limb = limb_of(o.name());
+  if (limb == Limb::None) return local_matrix(o);
+  return glm::translate(glm::mat4(1.0f), o.local_position()) * swing(limb, pose) * glm::mat4_cast(o.local_rotation()) *
+         glm::scale(glm::mat4(1.0f), o.local_scale());
+}
+
+void Poses::begin_frame(const Scene& scene) {
+  start(scene.engine().clock().now());
   characters_.clear();
   posed_.clear();
-  const double now = scene.engine().clock().now();
   scene.for_each([&](Object& o) {
     if (!o.active() || o.destroyed()) return;
-    const Animator* animator = nullptr;
-    const Animation* animation = nullptr;
-    for (const auto& c : o.components()) {  // one pass: this walk runs every drawn frame
-      if (!animator) animator = dynamic_cast<const Animator*>(c.get());
-      if (!animation) animation = dynamic_cast<const Animation*>(c.get());
-    }
-    const bool by_flags = animator && animator->live();
-    const bool by_clip = animation && animation->live();
-    if (!by_flags && !by_clip) return;
-
-    // The flags speak first; a character whose animator shows nothing
-    // known follows its legacy clip.
-    PoseKind kind = PoseKind::Idle, previous = PoseKind::Idle;
-    float weight = 1.0f;
-    bool from_clip = false;
-    if (by_flags)
-      for (const std::string& f : animator->flags)
-        if (priority(pose_kind_of(f)) > priority(kind)) kind = pose_kind_of(f);
-    if (kind == PoseKind::Idle && by_clip && !animation->clip.empty()) {
-      kind = pose_kind_of(animation->clip);
-      previous = pose_kind_of(animation->previous);
-      weight = animation->blend();
-      from_clip = true;
-    }
-
-    const Handle h = o.handle();
-    Track& track = tracks_[(std::uint64_t(h.index) << 32) | h.generation];
-    if (track.seen == 0 || track.current != kind) {
-      track.previous = track.seen == 0 ? kind : track.current;
-      track.current = kind;
-      track.since = now;
-    }
-    track.seen = frame_;
-    if (!from_clip) {
-      previous = track.previous;
-      weight = smooth01((now - track.since) / kFlagBlend);
-    }
-    // Characters do not march in step: each has its own place in the cycle.
-    const double speed = by_flags ? animator->speed : 1.0;
-    const double t = now * speed + 0.37 * h.index;
-    const double since = now - track.since;
-    characters_[&o].pose = mix(pose_at(previous, t, since), pose_at(kind, t, since), weight);
+    if (const std::optional<LimbPose> pose = character(o)) characters_[&o].pose = *pose;
   });
-  std::erase_if(tracks_, [this](const auto& entry) { return entry.second.seen != frame_; });
+  finish();
 }
 
 const Object* Poses::character_of(const Object& o) const {
@@ -322,18 +344,9 @@ const Object* Poses::character_of(const Object& o) const {
 
 glm::mat4 Poses::posed_world(const Object& o, const Object& character, const LimbPose& pose) {
   if (auto it = posed_.find(&o); it != posed_.end()) return it->second;
-  glm::mat4 m;
-  if (&o == &character) {
-    // Bob and fall about the feet.
-    m = o.world_matrix() * glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, pose.lift, 0.0f)) * about_x(-pose.fall);
-  } else {
-    const Limb limb = limb_of(o.name());
-    const glm::mat4 local = limb == Limb::None ? local_matrix(o)
-                                               : glm::translate(glm::mat4(1.0f), o.local_position()) * swing(limb, pose) *
-                                                     glm::mat4_cast(o.local_rotation()) *
-                                                     glm::scale(glm::mat4(1.0f), o.local_scale());
-    m = posed_world(*o.parent(), character, pose) * local;
-  }
+  const glm::mat4 m = &o == &character ? (o.parent() ? o.parent()->world_matrix() : glm::mat4(1.0f)) *
+                                             posed_local(o, pose, true)
+                                       : posed_world(*o.parent(), character, pose) * posed_local(o, pose, false);
   posed_.emplace(&o, m);
   return m;
 }

@@ -15,6 +15,7 @@
 #include <glm/mat4x4.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -54,6 +55,17 @@ class Poses {
   // with: identity unless it is a character or lies below one.
   glm::mat4 pose_of(const Object& o);
 
+  // The same for a walk of the caller's own over the drawn objects, parents
+  // before children (as the renderer does): `start` a frame at game time
+  // `now`, ask `character` of each object met (its pose when it is one), and
+  // `finish` when done, which forgets characters no longer seen.
+  void start(double now);
+  std::optional<LimbPose> character(const Object& o);
+  void finish();
+  // An object's matrix in its parent's frame as it is drawn in `pose`: a
+  // limb's swing, or for the character itself its bob and fall.
+  static glm::mat4 posed_local(const Object& o, const LimbPose& pose, bool is_character);
+
  private:
   struct Track {
     PoseKind current = PoseKind::Idle, previous = PoseKind::Idle;
@@ -70,6 +82,7 @@ class Poses {
   std::unordered_map<const Object*, Frame> characters_;
   std::unordered_map<const Object*, glm::mat4> posed_;  // this frame's drawn matrices
   std::uint64_t frame_ = 0;
+  double now_ = 0.0;
 };
 
 }  // namespace engine::view

@@ -313,49 +313,72 @@ std::map<std::string, Clip, std::less<>> synthesise_clips(int rate) {
 
 Mixer::Mixer(int sample_rate, DebugLog& log) : rate_(sample_rate), log_(log), clips_(synthesise_clips(sample_rate)) {}
 
+namespace {
+// Every object, parents before children, in scene order, as Scene::for_each
+// goes, without the list that keeps its place: this runs every frame.
+template <class Visit>
+void each_object(const std::vector<std::unique_ptr<Object>>& level, const Visit& visit) {
+  for (const auto& o : level) {
+    visit(*o);
+    each_object(o->children(), visit);
+  }
+}
+}  // namespace
+
 void Mixer::sync(const Scene* scene, float listener_volume) {
   listener_ = std::clamp(listener_volume, 0.0f, 1.0f);
   for (auto& [k, v] : voices_) v.attached = v.stopped = false;
   std::vector<std::uint64_t> started;  // voices begun at this sync
   if (scene) {
-    // The ears are the drawing camera's; without one every source is heard from the middle.
-    Listener ears;
-    if (const Camera* cam = drawing_camera(*scene)) ears = {cam->object().position(), cam->object().right()};
-    scene->for_each([&](Object& o) {
+    // One walk finds the live sources and the drawing camera (the live one
+    // of the highest depth, the last of equals, as drawing_camera picks it):
+    // the ears are the camera's; without one every source is heard from the
+    // middle.
+    sources_.clear();
+    const Camera* cam = nullptr;
+    each_object(scene->roots(), [&](Object& o) {
       if (!o.active() || o.destroyed()) return;
       for (const auto& c : o.components()) {
-        auto* source = dynamic_cast<const AudioSource*>(c.get());
-        if (!source || !source->live()) continue;
-        const std::uint64_t k = key(source->handle());
-        auto it = voices_.find(k);
-        if (!source->playing()) {
-          if (it != voices_.end()) it->second.stopped = true;
-          continue;
-        }
-        if (it == voices_.end() || it->second.plays != source->plays()) {
-          auto clip = clips_.find(source->clip);
-          if (clip == clips_.end() || clip->second.samples.empty()) {
-            if (unknown_.insert(source->clip).second)
-              log_.write("audio source on " + o.path() + " names no clip \"" + source->clip + "\"");
-            continue;
-          }
-          Voice v;
-          v.clip = &clip->second;
-          v.clip_name = source->clip;
-          v.plays = source->plays();
-          it = voices_.insert_or_assign(k, v).first;
-          started.push_back(k);
-        }
-        Voice& v = it->second;
-        v.attached = true;
-        v.pitch = std::max(source->pitch, 0.0f);
-        const StereoGain g = source_gain(*source, o.position(), ears);
-        v.left = g.left;
-        v.right = g.right;
-        v.loop = source->loop;
-        v.spatial = source->spatial;
+        if (auto* source = dynamic_cast<const AudioSource*>(c.get()); source && source->live())
+          sources_.emplace_back(source, &o);
+        else if (auto* camera = dynamic_cast<const Camera*>(c.get());
+                 camera && camera->live() && (!cam || camera->depth >= cam->depth))
+          cam = camera;
       }
     });
+    Listener ears;
+    if (cam) ears = {cam->object().position(), cam->object().right()};
+    for (const auto& [source, object] : sources_) {
+      Object& o = *object;
+      const std::uint64_t k = key(source->handle());
+      auto it = voices_.find(k);
+      if (!source->playing()) {
+        if (it != voices_.end()) it->second.stopped = true;
+        continue;
+      }
+      if (it == voices_.end() || it->second.plays != source->plays()) {
+        auto clip = clips_.find(source->clip);
+        if (clip == clips_.end() || clip->second.samples.empty()) {
+          if (unknown_.insert(source->clip).second)
+            log_.write("audio source on " + o.path() + " names no clip \"" + source->clip + "\"");
+          continue;
+        }
+        Voice v;
+        v.clip = &clip->second;
+        v.clip_name = source->clip;
+        v.plays = source->plays();
+        it = voices_.insert_or_assign(k, v).first;
+        started.push_back(k);
+      }
+      Voice& v = it->second;
+      v.attached = true;
+      v.pitch = std::max(source->pitch, 0.0f);
+      const StereoGain g = source_gain(*source, o.position(), ears);
+      v.left = g.left;
+      v.right = g.right;
+      v.loop = source->loop;
+      v.spatial = source->spatial;
+    }
   }
   // Music that the next scene plays on goes on where it was, not from its start.
   for (std::uint64_t k : started) {

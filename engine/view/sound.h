@@ -23,10 +23,13 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
+class AudioSource;
 class DebugLog;
+class Object;
 class Scene;
 }  // namespace engine
 
@@ -80,6 +83,7 @@ class Mixer {
   std::map<std::uint64_t, Voice> voices_;  // by the source's handle
   std::vector<Voice> loose_;               // one-shots whose source has gone
   std::set<std::string> unknown_;          // clip names already reported
+  std::vector<std::pair<const AudioSource*, Object*>> sources_;  // a sync's live sources, kept between frames
   float listener_ = 1.0f;
 };
 

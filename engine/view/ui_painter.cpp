@@ -2,6 +2,7 @@
 #include "engine/view/ui_painter.h"
 
 #include "engine/gui.h"
+#include "engine/view/cover.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 
@@ -29,6 +30,8 @@ constexpr float kFontSizes[] = {22.0f, 44.0f, 88.0f};
 constexpr ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x20AC, 0x20AC, 0};
 
 constexpr float kLabelSize = 24.0f;  // reference pixels, for GUI labels
+// A rectangle left in more pieces than this by the ones over it is drawn whole.
+constexpr std::size_t kMostPieces = 48;
 
 ImVec2 v2(float x, float y) { return ImVec2(x, y); }
 
@@ -75,11 +78,8 @@ void UiPainter::draw_text(ImDrawList* dl, const std::string& text, const ScreenR
   const float scale = px / font->FontSize;
   const float line_height = px * 1.15f;
   // Lines: the text's own breaks, then words wrapped at the rectangle's width.
-  struct Line {
-    const char *begin, *end;
-    float width;
-  };
-  std::vector<Line> lines;
+  std::vector<Line>& lines = lines_;
+  lines.clear();
   const char* p = text.data();
   const char* end = text.data() + text.size();
   while (p <= end) {
@@ -182,6 +182,41 @@ void UiPainter::draw_object(ImDrawList* dl, const Object& o, const ScreenRect& p
   for (const auto& child : o.children()) draw_object(dl, *child, r, scale, tint, held);
 }
 
+void UiPainter::draw_overlay(ImDrawList* dl, float width) {
+  // Small and plain, on a dark plate, so that it reads over any picture.
+  // A tab splits a line into a name and a value, which line up in columns.
+  ImFont* font = fonts_[0];
+  const float px = 16.0f, line = px * 1.2f, gap = 14.0f;
+  const char* const begin = overlay_.data();
+  const char* const end = begin + overlay_.size();
+  auto width_of = [&](const char* a, const char* b) { return font->CalcTextSizeA(px, FLT_MAX, 0.0f, a, b).x; };
+  float names = 0.0f, values = 0.0f, wide = 0.0f;  // column widths, and of lines without a tab
+  int lines = 0;
+  for (const char* p = begin; p < end; ++lines) {
+    const char* eol = std::find(p, end, '\n');
+    const char* tab = std::find(p, eol, '\t');
+    if (tab == eol) {
+      wide = std::max(wide, width_of(p, eol));
+    } else {
+      names = std::max(names, width_of(p, tab));
+      values = std::max(values, width_of(tab + 1, eol));
+    }
+    p = eol == end ? end : eol + 1;
+  }
+  const float box = std::max(wide, names + gap + values);
+  const float x = width - box - 16.0f, y = 8.0f;
+  dl->AddRectFilled(v2(x - 8, y - 6), v2(x + box + 8, y + line * lines + 6), IM_COL32(0, 0, 0, 190), 6.0f);
+  float top = y;
+  for (const char* p = begin; p < end; top += line) {
+    const char* eol = std::find(p, end, '\n');
+    const char* tab = std::find(p, eol, '\t');
+    const ImU32 white = IM_COL32(255, 255, 255, 255);
+    dl->AddText(font, px, v2(x, top), white, p, tab);
+    if (tab != eol) dl->AddText(font, px, v2(x + box - width_of(tab + 1, eol), top), white, tab + 1, eol);
+    p = eol == end ? end : eol + 1;
+  }
+}
+
 void UiPainter::draw(const Scene* scene, const GuiPass& gui, int width, int height,
                      const std::function<bool(const Button&)>& held) {
   ImGui::SetCurrentContext(context_);
@@ -199,20 +234,55 @@ void UiPainter::draw(const Scene* scene, const GuiPass& gui, int width, int heig
     const ScreenRect screen{0, 0, w, h};
     for (const auto& root : scene->roots()) draw_object(dl, *root, screen, scale, Tint{}, held);
   }
-  for (const GuiItem& item : gui.sorted_items()) {
+  // Back to front: the highest depth first, then in the order they came.
+  const std::vector<GuiItem>& items = gui.items();
+  order_.clear();
+  for (std::size_t i = 0; i < items.size(); ++i) order_.push_back(i);
+  std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+    return items[a].depth > items[b].depth || (items[a].depth == items[b].depth && a < b);
+  });
+  // A plain rectangle is drawn only where no opaque plain rectangle drawn
+  // after it hides it (a map's layers hide most of the ones below).
+  pieces_.clear();
+  covers_.clear();
+  shows_.assign(order_.size(), Shows{});
+  for (std::size_t k = order_.size(); k-- > 0;) {
+    const GuiItem& item = items[order_[k]];
+    if (item.kind != GuiItem::Kind::Texture) continue;
+    const Pictures::Picture& pic = pictures_.get(item.texture);
+    if (pic.texture) continue;
+    const Box r{std::min(item.rect.x, item.rect.x + item.rect.w), std::min(item.rect.y, item.rect.y + item.rect.h),
+                std::max(item.rect.x, item.rect.x + item.rect.w), std::max(item.rect.y, item.rect.y + item.rect.h)};
+    const std::size_t first = pieces_.size();
+    if (uncovered(r, covers_, pieces_, scratch_, kMostPieces)) shows_[k] = {true, first, pieces_.size() - first};
+    const ImU32 c = tinted(times(item.color, pic.color), 0, 1, 1);
+    if (((c >> IM_COL32_A_SHIFT) & 0xFF) == 0xFF) {
+      const auto area = [](const Box& x) { return (x.x1 - x.x0) * (x.y1 - x.y0); };
+      covers_.insert(std::upper_bound(covers_.begin(), covers_.end(), r,
+                                      [&](const Box& a, const Box& b) { return area(a) > area(b); }),
+                     r);
+    }
+  }
+  for (std::size_t k = 0; k < order_.size(); ++k) {
+    const GuiItem& item = items[order_[k]];
     const ImVec2 a = v2(item.rect.x, item.rect.y), b = v2(item.rect.x + item.rect.w, item.rect.y + item.rect.h);
     if (item.kind == GuiItem::Kind::Texture) {
       const Pictures::Picture& pic = pictures_.get(item.texture);
       const ImU32 c = tinted(times(item.color, pic.color), 0, 1, 1);
-      if (pic.texture)
+      if (pic.texture) {
         dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(pic.texture)), a, b, v2(0, 0), v2(1, 1), c);
-      else
+      } else if (shows_[k].cut) {
+        for (std::size_t i = shows_[k].first; i < shows_[k].first + shows_[k].count; ++i)
+          dl->AddRectFilled(v2(pieces_[i].x0, pieces_[i].y0), v2(pieces_[i].x1, pieces_[i].y1), c);
+      } else {
         dl->AddRectFilled(a, b, c);
+      }
     } else {
       const float px = item.rect.h > 0 ? std::min(item.rect.h, kLabelSize * scale) : kLabelSize * scale;
       draw_text(dl, item.text, item.rect, px, 0, tinted(item.color, 0, 1, 1), true);
     }
   }
+  if (!overlay_.empty()) draw_overlay(dl, w);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

@@ -4,10 +4,14 @@
 // pass's pictures and labels back to front by depth, so a fader covers all.
 #pragma once
 
+#include "engine/view/cover.h"
 #include "engine/view/pictures.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 struct ImDrawList;
 struct ImFont;
@@ -36,6 +40,11 @@ class UiPainter {
   void draw(const Scene* scene, const GuiPass& gui, int width, int height,
             const std::function<bool(const Button&)>& held);
 
+  // A read-out of the view's own (the frame-time breakdown), drawn over
+  // everything in the top right corner; "" for none. Lines of "name\tvalue"
+  // line up in two columns.
+  void set_overlay(std::string_view text) { overlay_.assign(text); }
+
   // The font file the texts use, or "" for ImGui's own small font.
   const std::string& font_file() const { return font_file_; }
 
@@ -50,11 +59,27 @@ class UiPainter {
   void draw_text(ImDrawList* dl, const std::string& text, const ScreenRect& r, float px, int align, unsigned colour,
                  bool wrap_top_left);
   ImFont* font_for(float px) const;
+  void draw_overlay(ImDrawList* dl, float width);
 
   ImGuiContext* context_ = nullptr;
   Pictures pictures_;
   std::string font_file_;
   ImFont* fonts_[3] = {nullptr, nullptr, nullptr};
+  std::string overlay_;
+
+  // Kept between frames so that their memory is reused.
+  struct Line {
+    const char *begin, *end;
+    float width;
+  };
+  struct Shows {  // what of a GUI pass rectangle is drawn
+    bool cut = false;  // only pieces_[first, first + count); else the whole
+    std::size_t first = 0, count = 0;
+  };
+  std::vector<Line> lines_;
+  std::vector<std::size_t> order_;
+  std::vector<Shows> shows_;
+  std::vector<Box> pieces_, covers_, scratch_;
 };
 
 }  // namespace engine::view

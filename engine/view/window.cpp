@@ -6,6 +6,7 @@
 #include "engine/view/gl.h"
 #include "engine/view/pointer.h"
 #include "engine/view/renderer.h"
+#include "engine/view/resolution.h"
 #include "engine/view/sound.h"
 #include "engine/view/ui_painter.h"
 
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <vector>
@@ -46,6 +49,7 @@ struct Window::Impl {
   int refresh_rate = 60;
   bool closed = false;
   bool drawn = false;
+  bool has_depth = false;  // the window's own framebuffer has a depth buffer: the 3D can go straight into it
 
   std::unique_ptr<Renderer> renderer;
   std::unique_ptr<UiPainter> painter;
@@ -57,7 +61,22 @@ struct Window::Impl {
   // with the scenes' captures, which may outlive the window.
   std::shared_ptr<std::vector<std::string>> pending = std::make_shared<std::vector<std::string>>();
 
-  Impl(Engine& e, WindowOptions o) : engine(e), options(std::move(o)), pointer(e) {}
+  // Dynamic resolution: the share of the window's size the 3D is drawn at.
+  ResolutionGovernor governor;
+  bool dynamic = true, started = false;
+  std::chrono::steady_clock::time_point last_start;
+  float scale = 1.0f, drawn_scale = 1.0f;
+  std::unique_ptr<RenderTarget> capture;  // a frame drawn again for a screenshot between frames
+
+  // The frame-time breakdown.
+  FrameTimes times;
+  FrameAverage average;
+  PhaseClock clock;
+  bool breakdown_shown = false, exact = false;
+  Window::Baseline baseline;
+  int frames_since_baseline = 0;
+
+  Impl(Engine& e, WindowOptions o) : engine(e), options(std::move(o)), pointer(e), dynamic(options.dynamic_resolution) {}
 
   ~Impl() {
     pending->clear();
@@ -65,6 +84,7 @@ struct Window::Impl {
     engine.links().set_system_opener(nullptr);
     if (audio) SDL_CloseAudioDevice(audio);
     mixer.reset();
+    capture.reset();
     painter.reset();
     renderer.reset();
     if (gl) SDL_GL_DeleteContext(gl);
@@ -95,7 +115,12 @@ struct Window::Impl {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene has a depth buffer of its own
+    // Eight bits a channel, as the render targets have, so that a frame drawn
+    // straight into the window and one drawn again for a screenshot agree.
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                               options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) throw NoDisplay(SDL_GetError());
@@ -107,6 +132,10 @@ struct Window::Impl {
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0 && mode.refresh_rate > 0)
       refresh_rate = mode.refresh_rate;
+
+    int depth_bits = 0;
+    has_depth = SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth_bits) == 0 && depth_bits >= 16;
+    governor = ResolutionGovernor(1000.0 / refresh_rate);
 
     // Game controllers are optional: without the subsystem the game plays on
     // touch and keys alone. Pads already plugged in arrive as "added" events.
@@ -266,6 +295,7 @@ struct Window::Impl {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
           if (e.key.repeat) break;
+          if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3) show_breakdown(!breakdown_shown);
           const std::string name = lower(SDL_GetKeyName(e.key.keysym.sym));
           if (!name.empty()) engine.input().feed_key(name, e.type == SDL_KEYDOWN);
           break;
@@ -273,6 +303,42 @@ struct Window::Impl {
         default: break;
       }
     }
+  }
+
+  void show_breakdown(bool shown) {
+    breakdown_shown = shown;
+    average.clear();
+    frames_since_baseline = 1 << 20;  // measure the baseline at the first chance
+    if (!shown) painter->set_overlay("");
+  }
+
+  void lap(FramePhase phase) {
+    if (breakdown_shown || exact) glFinish();
+    clock.lap(phase);
+  }
+
+  // The breakdown's read-out: the mean of the last frames, one line a phase.
+  void write_overlay() {
+    const FrameTimes m = average.mean();
+    const double total = m.total();
+    char text[640];
+    int n = std::snprintf(text, sizeof text, "frame\t%.1f ms (%.0f fps)\n", total, total > 0 ? 1000.0 / total : 0.0);
+    for (std::size_t p = 0; p < kFramePhases && n > 0 && n < static_cast<int>(sizeof text); ++p)
+      n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "%s\t%.2f ms\n",
+                         phase_name(static_cast<FramePhase>(p)), m.ms[p]);
+    if (n > 0 && n < static_cast<int>(sizeof text))
+      std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "one flat draw call\t%.2f ms, %zu triangles",
+                    baseline.ms, baseline.triangles);
+    painter->set_overlay(text);
+  }
+
+  void paint(glm::ivec2 size) {
+    painter->draw(engine.scene(), engine.gui(), size.x, size.y, [this](const Button& b) { return pointer.held(b); });
+  }
+
+  static void write_png(const std::string& path, const std::vector<std::uint8_t>& rgb, glm::ivec2 size) {
+    if (!stbi_write_png(path.c_str(), size.x, size.y, 3, rgb.data(), size.x * 3))
+      throw std::runtime_error("cannot write the screenshot " + path);
   }
 
   // A pad pulled out lets go of everything it held.
@@ -287,30 +353,41 @@ struct Window::Impl {
   void draw() {
     SDL_GL_MakeCurrent(window, gl);
     const glm::ivec2 size = drawable();
-    renderer->draw(engine.scene(), size.x, size.y);
-    renderer->picture().bind();
-    painter->draw(engine.scene(), engine.gui(), size.x, size.y,
-                  [this](const Button& b) { return pointer.held(b); });
+    renderer->set_timing(&clock, breakdown_shown || exact);
+    renderer->draw(engine.scene(), {0, size.x, size.y, has_depth}, scale);
+    drawn_scale = scale;
+    if (breakdown_shown) write_overlay();
+    paint(size);
+    lap(FramePhase::Ui);
     drawn = true;
+    // Screenshots asked for during the frame are of this very picture.
     const std::vector<std::string> paths = std::move(*pending);
     pending->clear();
     for (const std::string& path : paths) {
       try {
-        save(path);
+        write_png(path, Renderer::read_pixels(0, size.x, size.y), size);
       } catch (const std::exception& e) {
         engine.log().write(e.what());
       }
     }
-    renderer->present(size.x, size.y);
     SDL_GL_SwapWindow(window);
+    lap(FramePhase::Swap);
   }
 
+  // Between frames the window's picture is gone with the swap: the last
+  // frame is drawn once more, alike, into a picture of its own.
   void save(const std::string& path) {
     if (!drawn) draw();
-    int w = 0, h = 0;
-    const std::vector<std::uint8_t> rgb = renderer->read_pixels(w, h);
-    if (!stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3))
-      throw std::runtime_error("cannot write the screenshot " + path);
+    SDL_GL_MakeCurrent(window, gl);
+    const glm::ivec2 size = drawable();
+    if (!capture) capture = std::make_unique<RenderTarget>();
+    capture->ensure(size.x, size.y, true);
+    renderer->set_timing(nullptr, false);
+    renderer->draw(engine.scene(), {capture->framebuffer(), size.x, size.y, true}, drawn_scale, true);
+    paint(size);
+    const std::vector<std::uint8_t> rgb = Renderer::read_pixels(capture->framebuffer(), size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    write_png(path, rgb, size);
   }
 
   void sync_sound() {
@@ -329,13 +406,35 @@ Window::~Window() = default;
 
 void Window::frame(double frame_time) {
   Impl& w = *impl_;
+  const auto start = std::chrono::steady_clock::now();
+  w.times = FrameTimes{};
+  w.clock.start(w.times);
   w.process_events();
+  w.lap(FramePhase::Events);
   w.engine.clock().set_frame_time(frame_time);
   w.engine.frame();
   w.card->tick(frame_time);
   w.card->draw(w.engine.gui());
   w.sync_sound();
+  w.lap(FramePhase::Engine);
   w.draw();
+  w.average.add(w.times);
+  // The governor goes by the time from one frame's start to the next: the
+  // frame's own laps do not hold the drawing that the driver does after
+  // the swap, nor the wait for the display.
+  if (w.dynamic && w.started) {
+    const double since = std::chrono::duration<double, std::milli>(start - w.last_start).count();
+    w.scale = w.governor.next(std::min(since, 250.0));
+  }
+  w.last_start = start;
+  w.started = true;
+  // While the breakdown is shown its yardstick is measured again now and
+  // then, after the frame, so that the stall is in no phase.
+  if (w.breakdown_shown && ++w.frames_since_baseline >= 120) {
+    w.frames_since_baseline = 0;
+    const Renderer::Baseline b = w.renderer->flat_baseline(1);
+    w.baseline = {b.ms, b.triangles};
+  }
 }
 
 void Window::run() {
@@ -399,5 +498,29 @@ std::string Window::video_driver() const { return impl_->video_driver(); }
 bool Window::has_sound() const { return impl_->audio != 0; }
 glm::ivec2 Window::drawable_size() const { return impl_->drawable(); }
 int Window::draw_calls() const { return impl_->renderer->draw_calls(); }
+
+void Window::set_resolution(bool dynamic, float scale) {
+  impl_->dynamic = dynamic;
+  impl_->started = false;
+  impl_->governor.reset();
+  impl_->scale = dynamic ? 1.0f : std::clamp(scale, ResolutionGovernor::kFloor, 1.0f);
+}
+bool Window::dynamic_resolution() const { return impl_->dynamic; }
+float Window::resolution_scale() const { return impl_->drawn_scale; }
+
+void Window::show_breakdown(bool shown) { impl_->show_breakdown(shown); }
+bool Window::breakdown_shown() const { return impl_->breakdown_shown; }
+void Window::set_exact_timing(bool exact) {
+  impl_->exact = exact;
+  impl_->average.clear();
+}
+FrameTimes Window::breakdown() const { return impl_->average.mean(); }
+
+Window::Baseline Window::flat_baseline(int repeats) {
+  SDL_GL_MakeCurrent(impl_->window, impl_->gl);
+  const Renderer::Baseline b = impl_->renderer->flat_baseline(repeats);
+  impl_->baseline = {b.ms, b.triangles};
+  return impl_->baseline;
+}
 
 }  // namespace engine::view

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "engine/view/frame_profile.h"
 
 #include <glm/vec2.hpp>
 
@@ -24,6 +25,10 @@ struct WindowOptions {
   int width = 1280;
   int height = 720;
   bool vsync = true;
+  // The 3D picture drawn at a share of the window's size (0.6 to 1) chosen
+  // from the frame times, so that frames keep the display's pace; the UI is
+  // always drawn at full size.
+  bool dynamic_resolution = true;
   std::string title = "Sheikh";
 };
 
@@ -64,6 +69,28 @@ class Window {
   bool has_sound() const;
   glm::ivec2 drawable_size() const;
   int draw_calls() const;               // 3D draw calls of the last frame
+
+  // Dynamic resolution on (see WindowOptions), or off with the 3D drawn at
+  // `scale` (0.6 to 1) of the window's size.
+  void set_resolution(bool dynamic, float scale = 1.0f);
+  bool dynamic_resolution() const;
+  float resolution_scale() const;       // the share the last frame's 3D was drawn at
+
+  // The frame-time breakdown: shown over the picture (F3 toggles it), it
+  // times every phase exactly, waiting for the driver at each phase's end.
+  void show_breakdown(bool shown);
+  bool breakdown_shown() const;
+  // Exact phase times without showing them (benchmarks).
+  void set_exact_timing(bool exact);
+  // The mean phase times of the last frames (exact while shown or asked for).
+  FrameTimes breakdown() const;
+  // The last frame's triangles drawn with one flat shader in one draw call:
+  // milliseconds (mean of `repeats`) and the triangle count.
+  struct Baseline {
+    double ms = 0.0;
+    std::size_t triangles = 0;
+  };
+  Baseline flat_baseline(int repeats = 5);
 
  private:
   struct Impl;

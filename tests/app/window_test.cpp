@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 
 #include <sys/wait.h>
@@ -284,6 +285,155 @@ TEST_F(StudioTest, TheWindowFollowsItsSizeAndTheUiItsAnchors) {
   const float s = 800.0f / 1280.0f;
   EXPECT_LT(distance(pic.at(20 * s + 10, 20 * s + 30 * s), {0.1f, 0.8f, 0.2f}), 0.05f);
   EXPECT_GT(distance(pic.at(20 * s + 210 * s, 20 * s + 30 * s), {0.1f, 0.8f, 0.2f}), 0.2f);
+}
+
+// A small town seen from above a street: ground, houses, a tree, a post, a
+// see-through pond, a button in the corner. `still`: its shapes are marked
+// as still geometry, which the view merges; else each is drawn on its own.
+std::string town(bool still) {
+  return std::string(R"({ "format": 1, "objects": [
+  { "name": "Cam", "position": [0, 7, -22], "rotation": [14, 0, 0],
+    "components": [ { "type": "Camera", "clearColor": [0.6, 0.75, 0.9, 1], "farClip": 700, "fogEnd": 450 } ] },
+  { "name": "Sun", "rotation": [50, -30, 0], "components": [ { "type": "SunLight" } ] },
+  { "name": "Town", )") +
+         (still ? R"("components": [ { "type": "StaticGeometry" } ], )" : "") + R"("children": [
+    { "name": "Ground", "components": [ { "type": "Shape", "shape": "plane", "size": [80, 1, 80], "color": [0.45, 0.45, 0.42, 1] } ] },
+    { "name": "Street", "position": [0, 0.02, 0], "components": [ { "type": "Shape", "shape": "plane", "size": [10, 1, 80], "color": [0.2, 0.2, 0.22, 1] } ] },
+    { "name": "Red", "position": [-9, 0, 4], "components": [ { "type": "Shape", "size": [5, 6, 5], "center": [0, 3, 0], "color": [0.85, 0.15, 0.1, 1] } ] },
+    { "name": "Blue", "position": [9, 0, 10], "rotation": [0, 20, 0], "components": [ { "type": "Shape", "size": [6, 10, 6], "center": [0, 5, 0], "color": [0.2, 0.35, 0.8, 1] } ] },
+    { "name": "Tree", "position": [-6, 0, -6], "components": [
+      { "type": "Shape", "shape": "cylinder", "size": [0.5, 3, 0.5], "center": [0, 1.5, 0], "color": [0.45, 0.32, 0.2, 1] },
+      { "type": "Shape", "shape": "sphere", "size": [3.5, 3, 3.5], "center": [0, 4, 0], "color": [0.22, 0.5, 0.2, 1] } ] },
+    { "name": "Roof", "position": [9, 10, 10], "rotation": [0, 20, 0], "components": [ { "type": "Shape", "shape": "wedge", "size": [6, 2, 6], "center": [0, 1, 0] } ] },
+    { "name": "Pond", "position": [4, 0.1, -8], "components": [ { "type": "Shape", "shape": "sphere", "size": [4, 0.4, 4], "color": [0.2, 0.5, 0.85, 0.6] } ] }
+  ] },
+  { "name": "Canvas", "rect": { "anchor": "stretch", "pos": [0, 0], "size": [0, 0] }, "children": [
+    { "name": "Plate", "rect": { "anchor": "top_left", "pos": [20, 20], "size": [200, 60] },
+      "components": [ { "type": "Image", "color": [0.1, 0.8, 0.2, 1] } ] } ] }
+] })";
+}
+
+class TownTest : public WindowGameTest {
+ protected:
+  void SetUp() override {
+    WindowGameTest::SetUp();
+    fs::create_directories(dir / "content/scenes");
+    std::ofstream(dir / "content/build.json") << R"({ "format": 1, "scenes": ["Town", "MovingTown"] })";
+    std::ofstream(dir / "content/scenes/Town.json") << town(true);
+    std::ofstream(dir / "content/scenes/MovingTown.json") << town(false);
+  }
+  Result play_town(const std::string& script) { return play(script, "--content content"); }
+  // How far two pictures are apart: the mean difference and the share of
+  // pixels off by more than `much` (0..1 per channel).
+  struct Apart {
+    float mean = 0, share = 0;
+  };
+  static Apart apart(const Picture& a, const Picture& b, float much) {
+    Apart d;
+    const std::size_t n = std::min(a.rgb.size(), b.rgb.size());
+    std::size_t off = 0;
+    for (std::size_t i = 0; i < n; i += 3) {
+      float worst = 0;
+      for (int k = 0; k < 3; ++k) {
+        const float v = std::abs(a.rgb[i + k] - b.rgb[i + k]) / 255.0f;
+        d.mean += v / 3.0f;
+        worst = std::max(worst, v);
+      }
+      off += worst > much;
+    }
+    d.mean /= static_cast<float>(n / 3);
+    d.share = static_cast<float>(off) / static_cast<float>(n / 3);
+    return d;
+  }
+  static int count(const Picture& p, glm::vec3 colour, float within) {
+    int n = 0;
+    for (int y = 0; y < p.height; y += 2)
+      for (int x = 0; x < p.width; x += 2) n += distance(p.at(x, y), colour) < within;
+    return n;
+  }
+};
+
+TEST_F(TownTest, StillGeometryLooksAsItWouldMoving) {
+  const Result still = play_town("frames 3\nscreenshot still.png\n");
+  const Result moving = play_town("load MovingTown\nframes 3\nscreenshot moving.png\n");
+  ASSERT_EQ(still.code, 0) << still.errors;
+  ASSERT_EQ(moving.code, 0) << moving.errors;
+  const Picture a = read_png(dir / "still.png"), b = read_png(dir / "moving.png");
+  ASSERT_EQ(a.rgb.size(), b.rgb.size());
+  EXPECT_GT(count(a, {0.85f, 0.15f, 0.1f}, 0.35f), 500) << "the red house is in the picture";
+  const Apart d = apart(a, b, 0.05f);
+  EXPECT_LT(d.mean, 0.004f) << "merged, the town looks the same";
+  EXPECT_LT(d.share, 0.003f) << "all but a few edge pixels";
+}
+
+TEST_F(TownTest, AStillShapeThatMovesOrHidesIsSeenSoAsItIsNow) {
+  const Result r = play_town(
+      "frames 3\nscreenshot before.png\nteleport /Town/Red 20 0 4\nframes 10\nscreenshot moved.png\n"
+      "set /Town/Blue:Shape.color [1, 1, 0, 1]\nframes 10\nscreenshot yellow.png\n");
+  ASSERT_EQ(r.code, 0) << r.errors;
+  const Picture before = read_png(dir / "before.png"), moved = read_png(dir / "moved.png"),
+                yellow = read_png(dir / "yellow.png");
+  const glm::vec3 red{0.85f, 0.15f, 0.1f};
+  const int was = count(before, red, 0.35f);
+  ASSERT_GT(was, 500);
+  // Moved 29 m to the right: out of the left half of the picture, into the right.
+  int left_before = 0, left_after = 0, right_after = 0;
+  for (int y = 0; y < 720; y += 2)
+    for (int x = 0; x < 1280; x += 2) {
+      left_before += x < 640 && distance(before.at(x, y), red) < 0.35f;
+      left_after += x < 640 && distance(moved.at(x, y), red) < 0.35f;
+      right_after += x >= 640 && distance(moved.at(x, y), red) < 0.35f;
+    }
+  EXPECT_GT(left_before, 500);
+  EXPECT_EQ(left_after, 0) << "nothing left where it stood";
+  EXPECT_GT(right_after, 200) << "and there where it stands now";
+  EXPECT_GT(count(yellow, {1, 1, 0}, 0.45f), 500) << "the blue house repainted";
+}
+
+TEST_F(TownTest, AtASmallerShareTheTownIsStretchedAndTheUiStaysSharp) {
+  const Result r = play_town("frames 3\nscreenshot full.png\nresolution 0.6\nframes 3\nscreenshot small.png\nresolution\n");
+  ASSERT_EQ(r.code, 0) << r.errors;
+  ASSERT_EQ(r.answers.size(), 6u);
+  EXPECT_EQ(r.answers[2], R"(ok {"auto":false,"share":1.0})") << "the share of the frame drawn before it";
+  EXPECT_EQ(r.answers[5], R"(ok {"auto":false,"share":0.6})");
+  const Picture full = read_png(dir / "full.png"), small = read_png(dir / "small.png");
+  ASSERT_EQ(small.width, 1280);
+  ASSERT_EQ(small.height, 720);
+  const Apart d = apart(full, small, 0.1f);
+  EXPECT_LT(d.mean, 0.03f) << "the same town, a little softer";
+  EXPECT_GT(d.mean, 0.0f) << "drawn smaller";
+  // The plate's edges are as sharp as at full size: its first column inside
+  // is its colour, the one just outside is the town's.
+  for (const Picture* p : {&full, &small}) {
+    EXPECT_LT(distance(p->at(20, 50), {0.1f, 0.8f, 0.2f}), 0.02f);
+    EXPECT_GT(distance(p->at(19, 50), {0.1f, 0.8f, 0.2f}), 0.2f);
+    EXPECT_LT(distance(p->at(219, 50), {0.1f, 0.8f, 0.2f}), 0.02f);
+  }
+}
+
+TEST_F(TownTest, TheBreakdownNamesEveryPhaseBesideTheYardstick) {
+  const Result r = play_town("frames 3\nbreakdown\nbreakdown show\nframes 5\nscreenshot shown.png\nbreakdown\n");
+  ASSERT_EQ(r.code, 0) << r.errors;
+  ASSERT_EQ(r.answers.size(), 6u) << r.errors;
+  for (int i : {1, 5}) {
+    ASSERT_EQ(r.answers[i].rfind("ok ", 0), 0u) << r.answers[i];
+    const auto b = nlohmann::json::parse(r.answers[i].substr(3));
+    std::set<std::string> phases;
+    for (const auto& [name, ms] : b["phases"].items()) {
+      phases.insert(name);
+      EXPECT_GE(ms.get<double>(), 0.0) << name;
+    }
+    EXPECT_EQ(phases, (std::set<std::string>{"events", "engine", "scene walk", "batching", "3D draw", "post passes", "UI",
+                                             "swap"}));
+    EXPECT_GT(b["frame"].get<double>(), 0.0);
+    EXPECT_GT(b["flat"].get<double>(), 0.0);
+    EXPECT_GT(b["triangles"].get<int>(), 20) << "the town's triangles";
+  }
+  EXPECT_FALSE(nlohmann::json::parse(r.answers[1].substr(3))["exact"].get<bool>());
+  EXPECT_TRUE(nlohmann::json::parse(r.answers[5].substr(3))["exact"].get<bool>()) << "shown, the phases are timed exactly";
+  // Shown, it is a dark plate in the top right corner, over the sky.
+  const Picture shown = read_png(dir / "shown.png");
+  EXPECT_LT(glm::length(shown.at(1200, 30)), 0.45f);
 }
 
 // Twenty frames a second: the same game and card times in fewer frames to draw.
