@@ -117,6 +117,23 @@ TEST_F(LifecycleTest, TemplateCopiesRemapReferencesInsideTheCopy) {
   EXPECT_THROW(h->scene().instantiate(engine::Template("nothing"), {}, glm::quat(1, 0, 0, 0)), engine::LoadError);
 }
 
+TEST_F(LifecycleTest, ATemplateCopiedAgainAfterItsFileChangedIsTheNewOne) {
+  // Parsed files are kept for reuse; a rewrite of the same length, at once,
+  // must still be seen, and a broken file is an error every time.
+  content.write("prefabs/flash.json", R"({ "format": 1, "object": { "name": "Flash1" } })");
+  open_objects(R"([ { "name": "World" } ])");
+  auto copy = [&] { return h->scene().instantiate(engine::Template("flash"), {}, glm::quat(1, 0, 0, 0)).name(); };
+  EXPECT_EQ(copy(), "Flash1");
+  EXPECT_EQ(copy(), "Flash1");
+  content.write("prefabs/flash.json", R"({ "format": 1, "object": { "name": "Flash2" } })");
+  EXPECT_EQ(copy(), "Flash2");
+  content.write("prefabs/flash.json", R"({ "format": 1, "object": { "name": "Flash2" )");
+  EXPECT_THROW(copy(), engine::LoadError);
+  EXPECT_THROW(copy(), engine::LoadError);
+  content.write("prefabs/flash.json", R"({ "format": 1, "object": { "name": "Flash3" } })");
+  EXPECT_EQ(copy(), "Flash3");
+}
+
 TEST_F(LifecycleTest, MessagesReachEveryComponentThatHandlesThem) {
   open_objects(R"([ { "name": "Car", "components": [ { "type": "Probe", "label": "one" }, { "type": "Text" },
                                                       { "type": "Probe", "label": "two" } ] },
