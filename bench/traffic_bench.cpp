@@ -36,10 +36,13 @@ std::unique_ptr<engine::Engine> open_scene1(double frame_time) {
   return e;
 }
 
+// The city's traffic: the cars under /CityTraffic (missions' own cars wait hidden in their trees).
 std::vector<platform::CarController*> traffic_cars(engine::Engine& e) {
   std::vector<platform::CarController*> cars;
   e.scene()->for_each([&](engine::Object& o) {
-    if (o.get<platform::RouteDriver>() && o.parent()) cars.push_back(o.parent()->get<platform::CarController>());
+    if (o.active() && o.get<platform::RouteDriver>() && o.parent() && o.parent()->parent() &&
+        o.parent()->parent()->parent() == e.scene()->at_path("/CityTraffic"))
+      cars.push_back(o.parent()->get<platform::CarController>());
   });
   return cars;
 }

@@ -1,7 +1,8 @@
 // Frames per second of the window at 1280x720 on SDL's offscreen driver
-// (Mesa's software renderer where there is no GPU): the main menu, and a
-// street of 1,000 boxes seen from a chase camera. Each frame is the whole
-// frame: the engine's step, the 3D picture, the UI, and the swap, waited for.
+// (Mesa's software renderer where there is no GPU): the main menu, a street
+// of 1,000 boxes seen from a chase camera, and a drive through the mission
+// scene's traffic. Each frame is the whole frame: the engine's step, the 3D
+// picture, the UI, and the swap, waited for.
 #include "app/game_types.h"
 #include "engine/view/window.h"
 
@@ -71,5 +72,23 @@ void BM_Street1000Boxes(benchmark::State& state) {
   frames_per_second(state, [](engine::Engine& game) { game.load_text("Street", street(1000)); });
 }
 BENCHMARK(BM_Street1000Boxes)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The hero's coupe on Ring Road South, overtaking the first group of the
+// ring's traffic in the inner lane, seen from the car camera's chase view.
+void BM_Scene1DriveInTraffic(benchmark::State& state) {
+  frames_per_second(state, [](engine::Engine& game) {
+    game.store().write_int("Levelnumber", 0);
+    game.load_now("Scene1");
+    engine::Scene& scene = *game.scene();
+    engine::Object& car = *scene.at_path("/PlayerCar/Car1");
+    engine::Object& hero = *scene.at_path("/3rdPersonController");
+    car.set_position({-40.0f, 0.0f, -301.75f});
+    car.set_euler_angles({0.0f, 90.0f, 0.0f});
+    game.run_frames(2);
+    game.send_message(car, "Act", engine::Arg::of(hero));
+    game.input().feed_key("w", true);
+  });
+}
+BENCHMARK(BM_Scene1DriveInTraffic)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include "missions/mission01.h"
 #include "missions/mission02.h"
+#include "missions/mission03.h"
+#include "missions/mission04.h"
 #include "missions/mission05.h"
 #include "missions/mission06.h"
 #include "missions/mission07.h"
@@ -20,6 +22,11 @@ void register_missions_types(engine::TypeRegistry& types) {
   types.add<Level2>("Level2");
   types.add<ParcelLevel2>("ParcelLevel2");
   types.add<ParcelDroplvl2>("ParcelDroplvl2");
+  types.add<Level3>("Level3");
+  types.add<DropLevel3>("DropLevel3");
+  types.add<Level4>("Level4");
+  types.add<DropLev4>("DropLev4");
+  types.add<SeatedPassenger>("SeatedPassenger");
   types.add<Level5>("Level5");
   types.add<Level6>("Level6");
   types.add<Level7>("Level7");

@@ -24,14 +24,18 @@ void Dashboard::display_car(engine::Object* car_object) {
 
 void Dashboard::update() {
   const CarController* c = car.try_get();
-  if (!c) return;
+  // A car a cut-scene has hidden shows no speed: the dial's parts go with it.
+  const bool shown = c && c->object().active();
+  if (auto* image = object().get<engine::Image>()) image->set_enabled(shown);
+  for (const auto& part : object().children()) part->set_active(shown);
+  if (!shown) return;
   SpeedText->text = std::to_string(static_cast<int>(std::lround(std::abs(c->speed))));
   GearText->text = c->gear < 0 ? "R" : c->gear == 0 ? "N" : std::to_string(c->gear);
 }
 
 void Dashboard::gui(engine::GuiPass& pass) {
   const CarController* c = car.try_get();
-  if (!c) return;
+  if (!c || !c->object().active()) return;
   const auto rect = engine::screen_rect(object(), pass.screen_width(), pass.screen_height());
   if (!rect) return;
   const float share = std::clamp((c->rpm - c->idleRpm) / std::max(c->maxRpm - c->idleRpm, 1.0f), 0.0f, 1.0f);

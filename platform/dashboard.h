@@ -12,7 +12,8 @@ namespace platform {
 
 class CarController;
 
-// On a UI object; its texts are set every frame while it is shown.
+// On a UI object; its texts are set every frame while it is shown, and it
+// shows nothing while the car it displays is hidden.
 class Dashboard : public engine::Component {
  public:
   engine::ComponentRef<engine::Text> SpeedText;  // "87" (km/h)

@@ -146,10 +146,31 @@ void MinimapBlip::update() {
   crown->set_euler_angles({0.0f, clock_ * 90.0f, 0.0f});
 }
 
+namespace {
+// The camera the markers face, looked up for all of them a few times a
+// second: the look-up walks the whole scene (the city is thousands of
+// objects), and a marker a moment behind a camera cut is not seen.
+constexpr long long kCameraLookEvery = 15;  // frames
+const engine::Camera* marker_camera(const engine::Scene& scene, long long frame) {
+  static const engine::Scene* seen_scene = nullptr;
+  static long long seen_frame = -1;
+  static engine::ComponentRef<engine::Camera> seen;
+  engine::Camera* camera = seen.try_get();
+  if (seen_scene != &scene || frame - seen_frame >= kCameraLookEvery || frame < seen_frame || !camera ||
+      !camera->live()) {
+    seen_scene = &scene;
+    seen_frame = frame;
+    seen = engine::drawing_camera(scene);
+    camera = seen.try_get();
+  }
+  return camera;
+}
+}  // namespace
+
 void MinimapBlip::place_marker() {
   engine::Object* column = column_.try_get();
   if (!column || column->parent() != &object()) return;
-  const engine::Camera* camera = engine::drawing_camera(scene());
+  const engine::Camera* camera = marker_camera(scene(), engine().clock().frame_count());
   const glm::vec3 base = object().position();
   if (!camera) {
     column->set_local_position(glm::vec3(0.0f));

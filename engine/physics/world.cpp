@@ -414,7 +414,12 @@ void WorldCore::step(double dt) {
 void WorldCore::sync_before_step(float dt) {
   // Colliders: a trigger switch moves the collider to another side, any
   // other change rebuilds its shape.
+  // The city has hundreds of colliders spread over memory: ask for the next
+  // ones early, so their reads overlap instead of waiting one by one.
+  constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (i + 2 * kAhead < entries_.size()) __builtin_prefetch(entries_[i + 2 * kAhead].get());
+    if (i + kAhead < entries_.size()) __builtin_prefetch(entries_[i + kAhead]->collider);
     ColliderEntry& e = *entries_[i];
     const ColliderShape now = e.collider->shape();
     if (now == e.applied) continue;

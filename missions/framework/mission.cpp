@@ -42,6 +42,12 @@ const engine::FieldInfo& trigger_switch(const engine::Component& box) {
 void hide_hud(const List<ObjectRef>& ui, const HudPattern& pattern) { toggle_hud(ui, pattern, false); }
 void show_hud(const List<ObjectRef>& ui, const HudPattern& pattern) { toggle_hud(ui, pattern, true); }
 
+void show_hero(const ObjectRef& hero) {
+  engine::Object& h = hero.get();
+  if (h.parent() && h.parent()->get("CarController")) return;
+  h.set_active(true);
+}
+
 void destroy(const ObjectRef& o) {
   engine::Object& target = o.get();
   target.scene().destroy(target);

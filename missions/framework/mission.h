@@ -38,6 +38,9 @@ void show_hud(const List<ObjectRef>& ui, const HudPattern& pattern = kStandardHu
 
 using shell::hide;
 using shell::show;
+// Shows the hero, unless he sits in a car: seated he rides hidden, a child
+// of the car, and shown there he would stand in its body.
+void show_hero(const ObjectRef& hero);
 // Removes the object for good (at the end of the frame).
 void destroy(const ObjectRef& o);
 

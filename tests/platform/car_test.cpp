@@ -299,8 +299,7 @@ TEST_F(CarTest, TheCarCameraCountsItsViewsRoundAndFollowsItsCar) {
   EXPECT_GT(glm::dot(eye.forward(), body().forward()), 0.9f);
 
   // The hood view sits at the car's HoodCam while that is shown.
-  engine::Object& mount = h.scene().create_object("HoodCam", &body());
-  mount.set_local_position({0, 1.1f, 1.5f});
+  engine::Object& mount = *body().child("HoodCam");  // the coupe's own
   cam.mode = 0;
   cam.change_mode();
   EXPECT_EQ(cam.view(), platform::CarView::Hood);
@@ -365,6 +364,15 @@ TEST_F(CarTest, TheDashboardShowsTheSpeedAndGearOfTheCarItDisplays) {
   h.frames(1);
   EXPECT_EQ(h.text("/Dashboard/Gear"), "R");
   EXPECT_EQ(h.text("/Dashboard/Speed"), std::to_string(static_cast<int>(std::lround(-car().speed))));
+  // Its car hidden (a cut-scene), the dial shows nothing; back, it shows again.
+  body().set_active(false);
+  h.frames(1);
+  EXPECT_FALSE(h.active("/Dashboard/Speed"));
+  EXPECT_FALSE(h.value("enabled /Dashboard:Image").get<bool>());
+  body().set_active(true);
+  h.frames(1);
+  EXPECT_TRUE(h.active("/Dashboard/Speed"));
+  EXPECT_TRUE(h.value("enabled /Dashboard:Image").get<bool>());
 }
 
 TEST_F(CarTest, TheWheelModelsStandAtTheWheelsAndTheFrontOnesSteer) {
