@@ -400,6 +400,7 @@ Object& Scene::copy_object(const Object& source, Object* parent, CloneMap& map,
   copy.local_position_ = source.local_position_;
   copy.local_rotation_ = source.local_rotation_;
   copy.local_scale_ = source.local_scale_;
+  copy.pose_changed();
   copy.rect_ = source.rect_;
   for (const auto& c : source.components_) {
     Component& dst = add_component(copy, c->type());

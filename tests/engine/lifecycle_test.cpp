@@ -1,6 +1,10 @@
 // Hooks in their order, activation, destruction, look-ups, templates, messages.
 #include "tests/engine/fixture.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <functional>
+
 using testing::ElementsAre;
 
 namespace test {
@@ -90,6 +94,51 @@ TEST_F(LifecycleTest, ChildrenFollowTheirParentsTransform) {
   h->object("/Car/Seat").set_parent(nullptr);
   EXPECT_NEAR(h->object("/Seat").position().x, 12.0f, 1e-4);
   EXPECT_NEAR(h->object("/Car").forward().x, 1.0f, 1e-4);
+}
+
+// The pose an object has from its own and its parents' local values, worked out afresh.
+glm::mat4 chain_matrix(const engine::Object& o) {
+  const glm::mat4 local = glm::translate(glm::mat4(1.0f), o.local_position()) * glm::mat4_cast(o.local_rotation()) *
+                          glm::scale(glm::mat4(1.0f), o.local_scale());
+  return o.parent() ? chain_matrix(*o.parent()) * local : local;
+}
+
+TEST_F(LifecycleTest, AWorldPoseReadOnceFollowsEveryLaterChangeAboveIt) {
+  // Each change comes after the hand's pose was read, so a pose kept from
+  // before it would show.
+  open_objects(R"([ { "name": "Car", "position": [10, 0, 0], "children": [
+                      { "name": "Seat", "position": [0, 1, 0], "children": [ { "name": "Hand", "position": [0.5, 0, 1] } ] } ] },
+                    { "name": "Crate", "position": [0, 20, 0], "components": [ { "type": "Rigidbody" }, { "type": "BoxCollider" } ],
+                      "children": [ { "name": "Lid", "position": [0, 0.5, 0] } ] },
+                    { "name": "Truck", "position": [-5, 0, 3], "rotation": [0, 45, 0] } ])");
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"grandparent moved", [&] { h->object("/Car").set_position({1, 2, 3}); }},
+      {"grandparent turned", [&] { h->object("/Car").set_euler_angles({0, 90, 0}); }},
+      {"parent turned locally", [&] { h->object("/Car/Seat").set_local_rotation(engine::quat_from_euler({30, 0, 0})); }},
+      {"parent scaled", [&] { h->object("/Car/Seat").set_local_scale({2, 2, 2}); }},
+      {"parent handed to another", [&] { h->object("/Car/Seat").set_parent(&h->object("/Truck")); }},
+      {"new parent moved", [&] { h->object("/Truck").set_local_position({7, 0, 7}); }},
+      {"hand itself moved", [&] { h->object("/Truck/Seat/Hand").set_position({0, 0, 0}); }},
+  };
+  const char* hand = "/Car/Seat/Hand";
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    (void)h->object(hand).position();
+    (void)h->object(hand).rotation();
+    change();
+    if (std::string(what) == "parent handed to another") hand = "/Truck/Seat/Hand";
+    const engine::Object& o = h->object(hand);
+    const glm::mat4 expected = chain_matrix(o);
+    EXPECT_EQ(o.world_matrix(), expected);
+    EXPECT_EQ(o.position(), glm::vec3(chain_matrix(*o.parent()) * glm::vec4(o.local_position(), 1.0f)));
+    EXPECT_EQ(o.rotation(), o.parent()->parent()->local_rotation() * o.parent()->local_rotation() * o.local_rotation());
+  }
+  // A body's pose written by the physics step moves what hangs below it.
+  const float lid_before = h->object("/Crate/Lid").position().y;
+  h->frames(10);
+  const engine::Object& lid = h->object("/Crate/Lid");
+  EXPECT_LT(lid.position().y, lid_before - 0.01f);
+  EXPECT_EQ(lid.world_matrix(), chain_matrix(lid));
 }
 
 TEST_F(LifecycleTest, TemplateCopiesRemapReferencesInsideTheCopy) {
