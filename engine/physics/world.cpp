@@ -403,7 +403,9 @@ void WorldCore::step(double dt) {
   stepping_ = true;
   remove_destroyed();
   sync_before_step(static_cast<float>(dt));
+  in_bullet_step_ = true;
   world_->stepSimulation(static_cast<btScalar>(dt), 1, static_cast<btScalar>(dt));
+  in_bullet_step_ = false;
   ++steps_;
   write_back();
   gather_events();

@@ -150,6 +150,8 @@ class WorldCore {
   glm::vec3 gravity() const { return gravity_; }
   void set_gravity(const glm::vec3& g);
   std::int64_t steps() const { return steps_; }
+  // Inside Bullet's own step, when nothing the game does can move anything.
+  bool in_bullet_step() const { return in_bullet_step_; }
 
   RaycastCar& add_vehicle(Rigidbody& chassis);
   void remove_vehicle(RaycastCar& car);
@@ -227,6 +229,7 @@ class WorldCore {
   std::vector<Pair> pairs_;  // touching pairs, by key
   std::vector<Delivery> queue_;
   bool stepping_ = false;
+  bool in_bullet_step_ = false;
   bool draining_ = false;
   std::vector<std::unique_ptr<RaycastCar>> vehicles_;
   std::vector<std::pair<int, Side*>> bodies_scratch_;
