@@ -132,6 +132,14 @@ const glm::quat& Object::cached_rotation() const {
   return world_rotation_;
 }
 
+const glm::mat4& Object::cached_inverse_world_matrix() const {
+  if (stale_ & kInverseStale) {
+    inverse_world_matrix_ = glm::inverse(cached_world_matrix());
+    stale_ &= ~kInverseStale;
+  }
+  return inverse_world_matrix_;
+}
+
 glm::mat4 Object::world_matrix() const { return cached_world_matrix(); }
 
 glm::vec3 Object::position() const {
@@ -143,7 +151,7 @@ glm::quat Object::rotation() const { return cached_rotation(); }
 
 void Object::set_position(const glm::vec3& p) {
   if (!parent_) return set_local_position(p);
-  set_local_position(glm::vec3(glm::inverse(parent_->cached_world_matrix()) * glm::vec4(p, 1.0f)));
+  set_local_position(glm::vec3(parent_->cached_inverse_world_matrix() * glm::vec4(p, 1.0f)));
 }
 
 void Object::set_rotation(const glm::quat& q) {
@@ -153,7 +161,7 @@ void Object::set_rotation(const glm::quat& q) {
 
 void Object::set_pose_from_physics(const glm::vec3& p, const glm::quat& q) {
   if (parent_) {
-    local_position_ = glm::vec3(glm::inverse(parent_->cached_world_matrix()) * glm::vec4(p, 1.0f));
+    local_position_ = glm::vec3(parent_->cached_inverse_world_matrix() * glm::vec4(p, 1.0f));
     local_rotation_ = glm::normalize(glm::inverse(parent_->cached_rotation()) * q);
   } else {
     local_position_ = p;

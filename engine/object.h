@@ -116,6 +116,7 @@ class Object {
   void pose_changed();
   const glm::mat4& cached_world_matrix() const;
   const glm::quat& cached_rotation() const;
+  const glm::mat4& cached_inverse_world_matrix() const;
 
   Scene* scene_;
   Handle handle_;
@@ -132,12 +133,14 @@ class Object {
   glm::vec3 local_position_{0.0f};
   glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 local_scale_{1.0f};
-  // The world matrix and rotation as last worked out: a figure's position is
-  // asked for many times a frame, each once a walk up to the root. A flag
-  // set here is set on everything below too (pose_changed keeps it so).
-  enum : unsigned char { kMatrixStale = 1, kRotationStale = 2, kAllStale = 3 };
+  // The world matrix, its inverse and the rotation as last worked out: a
+  // figure's position is asked for many times a frame, each once a walk up
+  // to the root. A flag set here is set on everything below too
+  // (pose_changed keeps it so).
+  enum : unsigned char { kMatrixStale = 1, kRotationStale = 2, kInverseStale = 4, kAllStale = 7 };
   mutable unsigned char stale_ = kAllStale;
   mutable glm::mat4 world_matrix_{1.0f};
+  mutable glm::mat4 inverse_world_matrix_{1.0f};
   mutable glm::quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   std::optional<UiRect> rect_;
 };

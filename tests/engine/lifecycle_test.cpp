@@ -133,6 +133,10 @@ TEST_F(LifecycleTest, AWorldPoseReadOnceFollowsEveryLaterChangeAboveIt) {
     EXPECT_EQ(o.position(), glm::vec3(chain_matrix(*o.parent()) * glm::vec4(o.local_position(), 1.0f)));
     EXPECT_EQ(o.rotation(), o.parent()->parent()->local_rotation() * o.parent()->local_rotation() * o.local_rotation());
   }
+  // A pose set in the world lands there, under a parent moved since the last one.
+  h->object("/Truck").set_position({3, 0, -2});
+  h->object("/Truck/Seat/Hand").set_position({1, 1, 1});
+  EXPECT_LT(glm::distance(h->object("/Truck/Seat/Hand").position(), glm::vec3(1, 1, 1)), 1e-4f);
   // A body's pose written by the physics step moves what hangs below it.
   const float lid_before = h->object("/Crate/Lid").position().y;
   h->frames(10);
