@@ -8,6 +8,7 @@
 #include "combat/gun_controls.h"
 #include "combat/health.h"
 #include "combat/player_gun.h"
+#include "combat/runner.h"
 
 void register_combat_types(engine::TypeRegistry& types) {
   combat::register_enemy_types(types);
@@ -17,4 +18,5 @@ void register_combat_types(engine::TypeRegistry& types) {
   combat::register_health_types(types);
   combat::register_effect_types(types);
   combat::register_extras_types(types);
+  types.add<combat::WayPointRunner>("WayPointRunner");
 }

@@ -81,6 +81,10 @@ void HealthGauge::gui(engine::GuiPass& pass) {
   const auto* bar = object().get<engine::Slider>();
   const auto rect = engine::screen_rect(object(), pass.screen_width(), pass.screen_height());
   if (!bar || !rect) return;
+  if (!shownWith.empty()) {
+    const engine::Object* with = shownWith.try_get();
+    if (!with || !with->active()) return;
+  }
   const float span = bar->max - bar->min;
   const float share = span > 0.0f ? std::clamp((bar->value - bar->min) / span, 0.0f, 1.0f) : 0.0f;
   // Behind the fader and the touch controls drawn in this pass.
@@ -95,7 +99,10 @@ void HealthGauge::gui(engine::GuiPass& pass) {
 }
 
 void HealthGauge::describe(engine::TypeBuilder<HealthGauge>& t) {
-  t.field("back", &HealthGauge::back).field("full", &HealthGauge::full).field("empty", &HealthGauge::empty);
+  t.field("back", &HealthGauge::back)
+      .field("full", &HealthGauge::full)
+      .field("empty", &HealthGauge::empty)
+      .field("shownWith", &HealthGauge::shownWith);
 }
 
 void register_health_types(engine::TypeRegistry& types) {

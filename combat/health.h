@@ -69,6 +69,10 @@ class HealthGauge : public engine::Component {
   engine::Color back{0.06f, 0.06f, 0.08f, 0.7f};
   engine::Color full{0.25f, 0.85f, 0.3f, 0.95f};
   engine::Color empty{0.9f, 0.15f, 0.12f, 0.95f};
+  // When set, the bar is drawn only while this object is shown: the HUD's bar
+  // goes with the map it sits under, so briefings and cut-scenes, which hide
+  // the map, are not left with a bar floating over the picture.
+  engine::ObjectRef shownWith;
 
   void gui(engine::GuiPass& pass) override;
   static void describe(engine::TypeBuilder<HealthGauge>& t);

@@ -88,6 +88,10 @@ class Engine {
   void set_screen_size(float width, float height) { screen_w_ = width, screen_h_ = height; }
   float screen_width() const { return screen_w_; }
   float screen_height() const { return screen_h_; }
+  // How far the game time has gone past the last physics step, as a share of
+  // a step (0 to 1): the view draws moving bodies that far between the poses
+  // of their last two steps, so that they glide at any frame rate.
+  float step_share() const { return static_cast<float>(fixed_accumulator_ / Clock::kFixedStep); }
 
   // Scene systems (physics) made for every scene before its objects.
   void add_system_factory(SystemFactory factory) { system_factories_.push_back(std::move(factory)); }

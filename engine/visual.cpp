@@ -66,7 +66,8 @@ void Camera::describe(TypeBuilder<Camera>& t) {
       .field("depth", &Camera::depth)
       .field("nearClip", &Camera::nearClip)
       .field("farClip", &Camera::farClip)
-      .field("fogEnd", &Camera::fogEnd);
+      .field("fogEnd", &Camera::fogEnd)
+      .field("follows", &Camera::follows);
 }
 
 Camera* drawing_camera(const Scene& scene) {

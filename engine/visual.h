@@ -58,6 +58,11 @@ class Camera : public Component {
   float nearClip = 0.3f;
   float farClip = 1000.0f;
   float fogEnd = 0.0f;  // distance at which shapes fade fully into the clear colour; 0: no fog
+  // The moving body this camera keeps to, set every frame by the component
+  // that places it (chase and follow cameras). The view draws the camera
+  // with the same glide between physics steps as that body, so the two stay
+  // together on screen; empty, the camera is drawn where it stands.
+  ObjectRef follows;
 
   // World to camera space: the camera looks along its object's forward (+z).
   glm::mat4 view_matrix() const;

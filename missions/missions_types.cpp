@@ -9,6 +9,8 @@
 #include "missions/mission06.h"
 #include "missions/mission07.h"
 #include "missions/mission08.h"
+#include "missions/mission09.h"
+#include "missions/mission10.h"
 #include "missions/mission11.h"
 #include "missions/mission12.h"
 #include "missions/mission13.h"
@@ -16,6 +18,9 @@
 #include "missions/mission15.h"
 #include "missions/mission16.h"
 #include "missions/mission17.h"
+#include "missions/mission18.h"
+#include "missions/mission19.h"
+#include "missions/mission20.h"
 
 void register_missions_types(engine::TypeRegistry& types) {
   types.add<Level1>("Level1");
@@ -31,6 +36,10 @@ void register_missions_types(engine::TypeRegistry& types) {
   types.add<Level6>("Level6");
   types.add<Level7>("Level7");
   types.add<Level8>("Level8");
+  types.add<Level9>("Level9");
+  types.add<DropLevel9>("DropLevel9");
+  types.add<Level10>("Level10");
+  types.add<DealerRun10>("DealerRun10");
   types.add<Level11>("Level11");
   types.add<Level12>("Level12");
   types.add<Level13>("Level13");
@@ -44,4 +53,11 @@ void register_missions_types(engine::TypeRegistry& types) {
   types.add<Level15Drop>("Level15Drop");
   types.add<level16>("level16");
   types.add<Level17>("Level17");
+  types.add<Level18>("Level18");
+  types.add<BestCameralvl18>("BestCameralvl18");
+  types.add<level18kill>("level18kill");
+  types.add<lvl18DestroyDamage>("lvl18DestroyDamage");
+  types.add<Level19>("Level19");
+  types.add<BombingFunctionalities>("BombingFunctionalities");
+  types.add<Level20>("Level20");
 }

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/physics/physics.h"
+#include "engine/visual.h"
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
@@ -63,6 +64,7 @@ void CarCamera::update() {
   if (engine().input().key_down("c") || engine().input().key_down("pad rightshoulder")) change_mode();
   look(static_cast<float>(engine().clock().delta()));
   const engine::Object* car = target.try_get();
+  if (auto* cam = object().get<engine::Camera>()) cam->follows = target;
   if (!car) return;
   place(*car, !placed_);
   placed_ = true;

@@ -3,6 +3,7 @@
 
 #include "engine/engine.h"
 #include "engine/physics/physics.h"
+#include "engine/visual.h"
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
@@ -73,6 +74,8 @@ void FollowCamera::update() {
   if (stick_turns) turn(stick * keyTurnSpeed * dt / std::max(lookSpeed, 1e-3f));
   turned = turned || input.key("q") || input.key("e") || stick_turns;
   swing(dt, turned);
+  // Left empty, the view takes the body it is under.
+  if (auto* cam = object().get<engine::Camera>()) cam->follows = target;
   place(!has_focus_);
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/engine.h"
 #include "engine/physics/physics.h"
+#include "engine/visual.h"
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
@@ -38,7 +39,11 @@ void HelicopterCamera::start() { place(true); }
 
 void HelicopterCamera::on_enable() { placed_ = false; }
 
-void HelicopterCamera::update() { place(!placed_); }
+void HelicopterCamera::update() {
+  // Left empty, the view takes the body it is under.
+  if (auto* cam = object().get<engine::Camera>()) cam->follows = target;
+  place(!placed_);
+}
 
 void HelicopterCamera::place(bool snap) {
   const engine::Object* t = followed();

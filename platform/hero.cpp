@@ -43,10 +43,21 @@ void HeroController::on_enable() {
 void HeroController::jump() {
   // A press while time stands still (the pause) is not kept for the resume.
   if (engine().clock().delta() <= 0.0) return;
+  if (crouched()) {
+    animator_->set_bool("Crouch", false);
+    return;
+  }
   jump_wanted_until_ = engine().clock().now() + kJumpMemory;
 }
 
 void HeroController::toggle_run() { running = !running; }
+
+bool HeroController::crouched() const { return animator_ && animator_->get_bool("Crouch"); }
+
+void HeroController::toggle_crouch() {
+  if (engine().clock().delta() <= 0.0 || !animator_) return;
+  animator_->set_bool("Crouch", !crouched());
+}
 
 glm::vec2 HeroController::move_input(bool& run) const {
   const auto& input = engine().input();
@@ -91,6 +102,7 @@ void HeroController::face(const glm::vec3& direction, float dt) {
 
 void HeroController::update() {
   if (engine().input().key_down("space") || engine().input().key_down("pad a")) jump();
+  if (engine().input().key_down("c")) toggle_crouch();
   set_flags();
 }
 
@@ -132,7 +144,7 @@ void HeroController::fixed_update() {
     right = cam->flat_right();
   }
   const glm::vec3 way = right * in.x + ahead * in.y;
-  const glm::vec3 wanted = way * (run ? runSpeed : walkSpeed);
+  const glm::vec3 wanted = way * (crouched() ? crouchSpeed : run ? runSpeed : walkSpeed);
 
   glm::vec3 v = body_->velocity;
   if (grounded) {
@@ -166,6 +178,7 @@ void HeroController::set_flags() {
 void HeroController::describe(engine::TypeBuilder<HeroController>& t) {
   t.field("walkSpeed", &HeroController::walkSpeed)
       .field("runSpeed", &HeroController::runSpeed)
+      .field("crouchSpeed", &HeroController::crouchSpeed)
       .field("jumpSpeed", &HeroController::jumpSpeed)
       .field("turnSpeed", &HeroController::turnSpeed)
       .field("runShare", &HeroController::runShare)
@@ -177,6 +190,7 @@ void HeroController::describe(engine::TypeBuilder<HeroController>& t) {
       .field("speed", &HeroController::speed)
       .handler("jump", &HeroController::jump)
       .handler("toggle_run", &HeroController::toggle_run)
+      .handler("toggle_crouch", &HeroController::toggle_crouch)
       .handler("run_down", &HeroController::run_down)
       .handler("run_up", &HeroController::run_up);
 }

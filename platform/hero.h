@@ -28,6 +28,7 @@ class HeroController : public engine::Component {
  public:
   float walkSpeed = 2.4f;    // metres a second
   float runSpeed = 6.0f;
+  float crouchSpeed = 1.1f;  // low on his feet: slow, and never a run
   float jumpSpeed = 5.2f;    // upward speed at take-off
   float turnSpeed = 600.0f;  // degrees a second towards the way he goes
   float runShare = 0.9f;     // joystick push from which he runs
@@ -43,6 +44,10 @@ class HeroController : public engine::Component {
   // Button handlers.
   void jump();
   void toggle_run();
+  // The CROUCH button (or C): the animator's "Crouch" flag on or off. Jumping
+  // stands him up instead; putting the rifle away clears it too.
+  void toggle_crouch();
+  bool crouched() const;
   void run_down() { running = true; }
   void run_up() { running = false; }
 

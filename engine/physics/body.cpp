@@ -4,6 +4,10 @@
 #include "engine/physics/world_impl.h"
 #include "engine/scene.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+
 namespace engine {
 
 PhysicsWorld* Rigidbody::world() const { return world_ ? world_ : scene().system<PhysicsWorld>(); }
@@ -14,7 +18,21 @@ void Rigidbody::on_enable() {
 }
 
 void Rigidbody::on_disable() {
+  stepped_ = false;
   if (world_) world_->core().remove_body(*this);
+}
+
+glm::mat4 Rigidbody::drawn_correction(float share) const {
+  if (!stepped_ || !side_) return glm::mat4(1.0f);
+  const Object& o = object();
+  const glm::vec3 at = o.position();
+  if (at != step_to_pos_ || o.rotation() != step_to_rot_) return glm::mat4(1.0f);
+  share = std::clamp(share, 0.0f, 1.0f);
+  const glm::vec3 drawn_pos = glm::mix(step_from_pos_, step_to_pos_, share);
+  const glm::quat drawn_rot = glm::slerp(step_from_rot_, step_to_rot_, share);
+  // drawn = T(drawn_pos) R(drawn_rot) R(to)^-1 T(-to) applied to the body as it stands.
+  return glm::translate(glm::mat4(1.0f), drawn_pos) * glm::mat4_cast(drawn_rot * glm::inverse(step_to_rot_)) *
+         glm::translate(glm::mat4(1.0f), -at);
 }
 
 void Rigidbody::on_destroy() { on_disable(); }

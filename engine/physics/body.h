@@ -5,6 +5,8 @@
 #include "engine/component.h"
 #include "engine/registry.h"
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 namespace engine {
@@ -51,6 +53,15 @@ class Rigidbody : public Component {
   bool in_world() const { return side_ != nullptr; }
   PhysicsWorld* world() const;
 
+  // For drawing only: the move that takes the body from where it stands to
+  // where it is drawn, `share` of a step between its pose before the last
+  // step and its pose after it. Physics steps come at 50 a second and frames
+  // at the display's rate; drawn at its last step alone, a fast car would
+  // jump unevenly from frame to frame. Identity when the body is not moved
+  // by the world, or when the game has moved it since the step (a teleport
+  // is drawn where it went).
+  glm::mat4 drawn_correction(float share) const;
+
   void on_enable() override;
   void on_disable() override;
   void on_destroy() override;
@@ -63,6 +74,10 @@ class Rigidbody : public Component {
   void clear_pending();
 
   physics_detail::Side* side_ = nullptr;  // set while the body is in the world
+  // The world poses before and after the last step, while `stepped_` holds.
+  glm::vec3 step_from_pos_{0.0f}, step_to_pos_{0.0f};
+  glm::quat step_from_rot_{1, 0, 0, 0}, step_to_rot_{1, 0, 0, 0};
+  bool stepped_ = false;
   PhysicsWorld* world_ = nullptr;
   // Forces waiting for the next step.
   glm::vec3 force_{0.0f}, accel_{0.0f}, impulse_{0.0f}, dv_{0.0f};

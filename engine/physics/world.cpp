@@ -507,7 +507,14 @@ void WorldCore::write_back() {
     Rigidbody& rb = *s->body;
     if (!s->applied.kinematic) {
       const btTransform& t = r.getWorldTransform();
+      rb.step_from_pos_ = s->anchor->position();
+      rb.step_from_rot_ = s->anchor->rotation();
       s->anchor->set_pose_from_physics(to_glm(t.getOrigin()), to_glm(t.getRotation()));
+      rb.step_to_pos_ = s->anchor->position();
+      rb.step_to_rot_ = s->anchor->rotation();
+      rb.stepped_ = true;
+    } else {
+      rb.stepped_ = false;
     }
     rb.velocity = s->applied_velocity = to_glm(r.getLinearVelocity());
     rb.angularVelocity = s->applied_angular = to_glm(r.getAngularVelocity());

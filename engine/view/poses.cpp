@@ -24,7 +24,7 @@ struct NamedKind {
   PoseKind kind;
 };
 // The names the game's characters use for their states.
-constexpr std::array<NamedKind, 24> kNames{{{"walk", PoseKind::Walk},
+constexpr std::array<NamedKind, 25> kNames{{{"walk", PoseKind::Walk},
                                             {"walk1", PoseKind::Walk},
                                             {"stealth", PoseKind::Walk},
                                             {"run", PoseKind::Run},
@@ -49,7 +49,9 @@ constexpr std::array<NamedKind, 24> kNames{{{"walk", PoseKind::Walk},
                                             {"kick", PoseKind::Kick},
                                             {"attack_kick", PoseKind::Kick},
                                             {"hit_front", PoseKind::Hit},
-                                            {"act-3", PoseKind::Cheer}}};
+                                            {"act-3", PoseKind::Cheer},
+                                            // The hero low on his feet (the CROUCH button).
+                                            {"Crouch", PoseKind::Crouch}}};
 
 // When several flags are set, the one that shows most wins.
 int priority(PoseKind k) {
@@ -61,6 +63,7 @@ int priority(PoseKind k) {
     case PoseKind::Cheer: return 1;
     case PoseKind::Jump: return 6;
     case PoseKind::Reload: return 5;
+    case PoseKind::Crouch: return 5;  // over walking and running: he moves low
     case PoseKind::Run: return 4;
     case PoseKind::Walk: return 3;
     case PoseKind::Aim: return 2;
@@ -224,6 +227,19 @@ LimbPose pose_at(PoseKind kind, double t, double since) {
       p.arm_l = p.arm_r = 160.0f + 12.0f * wave(t, 1.2);
       p.spread_l = p.spread_r = 18.0f;
       p.head_nod = -10.0f;
+      break;
+    }
+    case PoseKind::Crouch: {
+      // Low on his feet, one leg out in front and one behind so that both
+      // stay on the ground with the hips 0.2 m down, bent over his hands.
+      const float breath = wave(t, 0.3);
+      p.lift = -0.2f;
+      p.leg_l = 38.0f;
+      p.leg_r = -38.0f;
+      p.lean = 34.0f + 1.5f * breath;
+      p.arm_l = p.arm_r = 38.0f;
+      p.spread_l = p.spread_r = 10.0f;
+      p.head_nod = -14.0f;
       break;
     }
     case PoseKind::Death: {

@@ -26,7 +26,7 @@ class Scene;
 namespace engine::view {
 
 // What a character does, as far as its pose goes.
-enum class PoseKind { Idle, Walk, Run, Talk, Jump, Hit, Death, Aim, Reload, Punch, Kick, Cheer };
+enum class PoseKind { Idle, Walk, Run, Talk, Jump, Hit, Death, Aim, Reload, Punch, Kick, Cheer, Crouch };
 
 // The pose kind a flag or clip name stands for; Idle for names it does not know.
 PoseKind pose_kind_of(const std::string& name);

@@ -72,9 +72,14 @@ class MeetingScript : public engine::Component {
   virtual void complete();  // 3 s after light2: reward and unlock
 
   // The fields and the opening (start, SCene1) under their names, for a
-  // mission that shares only the opening.
+  // mission that shares only the opening. `after_blip1(t)` describes the
+  // mission's own fields that it declares right after Blip1 (mission 9's Blip2).
   template <class T>
-  static void describe_opening(engine::TypeBuilder<T>& t);
+  static void describe_opening(engine::TypeBuilder<T>& t) {
+    describe_opening(t, [](engine::TypeBuilder<T>&) {});
+  }
+  template <class T, class Fields>
+  static void describe_opening(engine::TypeBuilder<T>& t, Fields&& after_blip1);
   // The opening and the cut-scene's steps: lightt, d1 ... (one per further line), light2, complete.
   template <class T>
   static void describe_meeting(engine::TypeBuilder<T>& t, const Meeting& values);
@@ -117,12 +122,12 @@ constexpr void (T::*step_of(Step step))() {
 void check_line_count(const Meeting& values);
 }  // namespace meeting_detail
 
-template <class T>
-void MeetingScript::describe_opening(engine::TypeBuilder<T>& t) {
+template <class T, class Fields>
+void MeetingScript::describe_opening(engine::TypeBuilder<T>& t, Fields&& after_blip1) {
   using meeting_detail::of;
-  t.field("UIButtos", of<T>(&MeetingScript::UIButtos))
-      .field("Blip1", of<T>(&MeetingScript::Blip1))
-      .field("CameraAnimation", of<T>(&MeetingScript::CameraAnimation))
+  t.field("UIButtos", of<T>(&MeetingScript::UIButtos)).field("Blip1", of<T>(&MeetingScript::Blip1));
+  after_blip1(t);
+  t.field("CameraAnimation", of<T>(&MeetingScript::CameraAnimation))
       .field("mapsystem", of<T>(&MeetingScript::mapsystem))
       .field("CashText", of<T>(&MeetingScript::CashText))
       .field("BlackBar", of<T>(&MeetingScript::BlackBar))

@@ -53,6 +53,16 @@ void destroy(const ObjectRef& o) {
   target.scene().destroy(target);
 }
 
+void hide_children(engine::Object& parent, int count) {
+  const auto& children = parent.children();
+  for (int i = 0; i < count; ++i) {
+    if (static_cast<std::size_t>(i) >= children.size())
+      throw engine::MissingReference(parent.path() + " has " + std::to_string(children.size()) + " children, not " +
+                                     std::to_string(count));
+    children[static_cast<std::size_t>(i)]->set_active(false);
+  }
+}
+
 void show_cash(const Subtitle& cash_text, engine::Component& caller) {
   cash_text->text = "Cash = " + std::to_string(shell::read(caller, keys::TotalCash));
 }
@@ -99,6 +109,11 @@ void disable_own_box_collider(engine::Component& goal) { collider_of(goal).set_e
 void own_box_collider_to_trigger(engine::Component& goal) {
   engine::Component& box = collider_of(goal);
   trigger_switch(box).set(box, true, engine::PathResolver(goal.engine(), goal.scene()));
+}
+
+void own_box_collider_to_solid(engine::Component& goal) {
+  engine::Component& box = collider_of(goal);
+  trigger_switch(box).set(box, false, engine::PathResolver(goal.engine(), goal.scene()));
 }
 
 bool own_box_collider_is_trigger(engine::Component& goal) {

@@ -43,6 +43,9 @@ using shell::show;
 void show_hero(const ObjectRef& hero);
 // Removes the object for good (at the end of the frame).
 void destroy(const ObjectRef& o);
+// Hides the first `count` children of the object, one after another (a
+// goal's markers). One missing stops the step there.
+void hide_children(engine::Object& parent, int count);
 
 // The subtitle: "says" prefix + line; "sets" a whole line; "clears".
 inline void says(const Subtitle& s, std::string_view prefix, std::string_view line) {
@@ -84,6 +87,7 @@ inline void enable_car_part(const ObjectRef& car, std::string_view type, bool on
 bool is_player(const engine::Contact& contact);
 void disable_own_box_collider(engine::Component& goal);
 void own_box_collider_to_trigger(engine::Component& goal);
+void own_box_collider_to_solid(engine::Component& goal);
 bool own_box_collider_is_trigger(engine::Component& goal);
 
 // Progress. Cash may go below 0 (mission 6 charges whatever the balance);

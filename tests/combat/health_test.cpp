@@ -59,6 +59,24 @@ TEST_F(HealthTest, TwentyFiveHitsOfTwoKillAndGameOverComesFiveSecondsAfterTheFir
   EXPECT_EQ(h.scene().name(), "GameOver");
 }
 
+// The bar goes with the map it sits under: a cut-scene that hides the map
+// leaves no bar floating over the picture, and it comes back with the map.
+TEST_F(HealthTest, TheBarIsDrawnOnlyWhileTheMapIsShown) {
+  auto bar_drawn = [&] {
+    h.frames(1);
+    const auto rect = engine::screen_rect(h.object("/HUD/HealthBar"), 1280, 720);
+    for (const auto& item : h.engine().gui().items())
+      if (rect && item.rect.x == rect->x && item.rect.y == rect->y) return true;
+    return false;
+  };
+  ASSERT_TRUE(h.active("/MapSystem"));
+  EXPECT_TRUE(bar_drawn());
+  h.object("/MapSystem").set_active(false);
+  EXPECT_FALSE(bar_drawn());
+  h.object("/MapSystem").set_active(true);
+  EXPECT_TRUE(bar_drawn());
+}
+
 TEST_F(HealthTest, APickupRefillsBelowFiftyAndStaysAtFifty) {
   struct Case {
     int health;

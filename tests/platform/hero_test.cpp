@@ -27,10 +27,12 @@ constexpr const char* kHero = "/3rdPersonController";
 constexpr const char* kJoystick = "/HUD/Controls/Joystick";
 constexpr const char* kCameraYaw = "get /3rdPersonController/HeroCamera:FollowCamera.yaw";
 
-// The hero and HUD as the mission scene includes them, on a 120 m floor.
+// The hero and HUD as the mission scene includes them, on a 120 m floor,
+// with the map object the health bar goes with.
 std::string hero_scene(const std::string& extra = "") {
   return R"({ "format": 1, "objects": [
     { "name": "Ground", "position": [0, -0.5, 0], "components": [ { "type": "BoxCollider", "size": [120, 1, 120] } ] },
+    { "name": "MapSystem" },
     { "include": "scene1/hero.json" })" +
          extra + "\n] }";
 }
@@ -124,8 +126,42 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"JoystickWithRunToggle", {"call /3rdPersonController:HeroController.toggle_run"},
                                0.6f, 3.0f, 4.5f, "run"},
                       MoveCase{"PadStickHalfway", {"axis pad lefty -0.6"}, 0.0f, 1.0f, 2.0f, "walk"},
-                      MoveCase{"PadStickAllTheWay", {"axis pad lefty -1"}, 0.0f, 5.5f, 6.1f, "run"}),
+                      MoveCase{"PadStickAllTheWay", {"axis pad lefty -1"}, 0.0f, 5.5f, 6.1f, "run"},
+                      // Low on his feet he goes slowly, and shift or a full push is no run.
+                      MoveCase{"Crouched", {"press /HUD/Controls/CrouchButton", "key down w"}, 0.0f, 0.9f, 1.2f, "walk"},
+                      MoveCase{"CrouchedWithShift", {"key tap c", "key down w", "key down left shift"}, 0.0f, 0.9f,
+                               1.2f, "walk"},
+                      MoveCase{"CrouchedJoystickAllTheWay", {"press /HUD/Controls/CrouchButton"}, 1.0f, 0.9f, 1.2f,
+                               "walk"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// CROUCH (or C) puts him low and back up; a jump stands him up instead of
+// leaving the ground; putting the rifle away stands him up 2 s later.
+TEST_F(HeroTest, CrouchGoesOnAndOffAndAJumpStandsHimUp) {
+  cmd("press /HUD/Controls/CrouchButton");
+  EXPECT_TRUE(animator().get_bool("Crouch"));
+  cmd("press /HUD/Controls/CrouchButton");
+  EXPECT_FALSE(animator().get_bool("Crouch"));
+  cmd("key tap c");
+  h->frames(1);
+  EXPECT_TRUE(animator().get_bool("Crouch"));
+
+  const float floor = hero().position().y;
+  cmd("key tap space");
+  EXPECT_LT(run_tracking_height(1.0) - floor, 0.05f) << "no jump while crouched";
+  EXPECT_FALSE(animator().get_bool("Crouch"));
+  cmd("key tap space");
+  EXPECT_GT(run_tracking_height(1.0) - floor, 0.5f) << "standing, he jumps";
+
+  // A press during the pause is not kept.
+  cmd("timescale 0");
+  h->frames(1);
+  cmd("press /HUD/Controls/CrouchButton");
+  h->frames(1);
+  cmd("timescale 1");
+  h->frames(1);
+  EXPECT_FALSE(animator().get_bool("Crouch"));
+}
 
 TEST_F(HeroTest, StandsStillWithNoInputAndStopsWhenTheFingerLifts) {
   const glm::vec3 from = hero().position();
@@ -548,6 +584,20 @@ TEST_F(PoseTest, DeathBackwardLaysTheBodyOnItsBack) {
   const glm::vec3 head = drawn("/Dealer/Torso/Head", {0, 0.14f, 0});
   EXPECT_LT(head.y, 0.45f) << "down on the ground";
   EXPECT_LT(head.z, -1.2f) << "fallen backwards (he faces +z)";
+}
+
+TEST_F(PoseTest, CrouchingLowersTheBodyWithBothFeetOnTheGround) {
+  advance(1.0);
+  const float head = drawn("/Dealer/Torso/Head", crown).y;
+  animator().set_bool("Crouch", true);
+  animator().set_bool("walk", true);  // moving low still shows low
+  advance(1.0);
+  EXPECT_LT(drawn("/Dealer/Torso/Head", crown).y, head - 0.3f) << "lower and bent over";
+  for (const char* leg : {"/Dealer/LegL", "/Dealer/LegR"}) {
+    const float y = drawn(leg, foot).y;
+    EXPECT_GT(y, -0.06f) << leg << " not through the ground";
+    EXPECT_LT(y, 0.12f) << leg << " not in the air";
+  }
 }
 
 TEST_F(PoseTest, ObjectsOutsideCharactersAreDrawnWhereTheyAre) {

@@ -200,6 +200,40 @@ PileRun pile_run() {
   return run;
 }
 
+// Steps come at 50 a second, frames at 60: a body at a steady speed moves 0
+// or 1.2 steps a frame, but is drawn the same distance further every frame.
+// A body the game has moved since the step, or a kinematic one, is drawn
+// where it stands.
+TEST_F(PhysicsBodies, AMovingBodyIsDrawnGlidingEvenlyBetweenItsSteps) {
+  open("[" + box("Runner", "[0, 3, 0]", R"("useGravity": false, "drag": 0)") + ", " +
+       box("Walker", "[0, 3, 5]", R"("isKinematic": true)") + "]",
+       1.0 / 60.0);
+  body("/Runner").velocity = {6, 0, 0};
+  h->frames(3);
+  auto drawn = [&](const std::string& path) {
+    const float share = h->engine().step_share();
+    return glm::vec3(body(path).drawn_correction(share) * glm::vec4(object(path).position(), 1.0f));
+  };
+  float last_drawn = drawn("/Runner").x, last_actual = object("/Runner").position().x;
+  float least = 1e9f, most = 0.0f;
+  for (int frame = 0; frame < 30; ++frame) {
+    h->frames(1);
+    const float now_drawn = drawn("/Runner").x, now_actual = object("/Runner").position().x;
+    EXPECT_NEAR(now_drawn - last_drawn, 0.1f, 1e-3f) << "frame " << frame;
+    least = std::min(least, now_actual - last_actual);
+    most = std::max(most, now_actual - last_actual);
+    last_drawn = now_drawn, last_actual = now_actual;
+  }
+  EXPECT_LT(least, 0.01f) << "some frames have no step";
+  EXPECT_GT(most, 0.11f) << "and their bodies jump on the next";
+
+  object("/Runner").set_position({-10, 3, 0});
+  EXPECT_EQ(drawn("/Runner"), object("/Runner").position()) << "a teleport is drawn where it went";
+  object("/Walker").translate({0, 0, 0.1f});
+  h->frames(1);
+  EXPECT_EQ(drawn("/Walker"), object("/Walker").position());
+}
+
 TEST_F(PhysicsBodies, ARerunGivesIdenticalPositionsAndEvents) {
   const PileRun first = pile_run();
   const PileRun second = pile_run();

@@ -27,9 +27,9 @@ void ContactLog::contact_stay(const engine::Contact& c) {
   else last = c;
 }
 
-void PhysicsTest::open(const std::string& objects) {
+void PhysicsTest::open(const std::string& objects, double frame_time) {
   content.write("build.json", R"({ "format": 1, "scenes": [] })");
-  h = std::make_unique<Harness>(content.path(), engine::Clock::kFixedStep);
+  h = std::make_unique<Harness>(content.path(), frame_time);
   h->engine().types().add<ContactLog>("ContactLog");
   h->load_json(R"({ "format": 1, "objects": )" + objects + " }");
 }

@@ -46,8 +46,9 @@ class PhysicsTest : public ::testing::Test {
  protected:
   void SetUp() override { contact_journal().clear(); }
 
-  // Opens a scene of these objects (a JSON list); one frame is one physics step.
-  void open(const std::string& objects);
+  // Opens a scene of these objects (a JSON list); one frame is one physics
+  // step unless another frame time is given.
+  void open(const std::string& objects, double frame_time = engine::Clock::kFixedStep);
   engine::Object& object(const std::string& path) { return h->object(path); }
   engine::Rigidbody& body(const std::string& path) { return h->component<engine::Rigidbody>(path); }
   engine::PhysicsWorld& world() { return *h->scene().system<engine::PhysicsWorld>(); }
