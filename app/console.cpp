@@ -524,11 +524,32 @@ int Console::run(std::istream& in, std::ostream& out) {
   return 0;
 }
 
+namespace {
+// The commands that change the game, noted whole in the input journal for a
+// replay. Keys, touches, axes and a watched video are noted where they go
+// in (the engine's input and ads), so they are not among them; commands that
+// only read are left out.
+bool journaled(std::string_view word, std::string_view rest) {
+  static constexpr std::string_view kChanging[] = {"load", "teleport", "turn", "spawn", "set",
+                                                    "call", "press",    "down", "up"};
+  for (std::string_view w : kChanging)
+    if (word == w) return true;
+  if (word == "timescale") return !rest.empty();
+  if (word == "store" || word == "ads") return split_word(rest).first == (word == "store" ? "set" : "ready");
+  return false;
+}
+}  // namespace
+
 std::string Console::execute(std::string_view line) {
   auto [word, rest] = split_word(line);
   try {
-    for (const Entry& e : commands_)
-      if (e.word == word) return e.run(rest);
+    for (const Entry& e : commands_) {
+      if (e.word != word) continue;
+      if (!engine_.journal().on() || !journaled(word, rest)) return e.run(rest);
+      engine_.journal().note(trim(line));
+      engine::InputJournal::Mute inside(engine_.journal());
+      return e.run(rest);
+    }
     throw CommandError("unknown command " + std::string(word));
   } catch (const std::exception& e) {
     std::string message = e.what();

@@ -1,11 +1,15 @@
 // The sheikh executable: the game in its window, or with --headless the
 // automation console. It finds its content, settings and store the way an
 // installed Linux game does, so it starts the same from any folder.
+#include "app/autoplay/autoplayer.h"
 #include "app/console.h"
 #include "app/game_types.h"
+#include "app/replay.h"
+#include "app/state_hash.h"
 #include "app/window_game.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -21,8 +25,9 @@ namespace fs = std::filesystem;
 
 struct Options {
   bool headless = false;
-  std::optional<std::string> store, settings, scene, script, content;
+  std::optional<std::string> store, settings, scene, script, content, record, replay;
   std::optional<double> frame_time;
+  std::optional<std::pair<int, int>> autoplay;  // the first and last mission
 };
 
 // Every option with its value's name and its line of --help; the usage and
@@ -40,6 +45,9 @@ constexpr OptionInfo kOptions[] = {
     {"--settings", "FILE", "read the settings from FILE, not from the default"},
     {"--frame-time", "S", "seconds a frame in the console and scripts (1/60)"},
     {"--content", "DIR", "read build.json, scenes and pictures from DIR"},
+    {"--autoplay", "[FROM [TO]]", "play missions FROM..TO (1..20) headless, as a player"},
+    {"--record", "FILE", "write every input of the session to FILE"},
+    {"--replay", "FILE", "play a recording back headless; check its state hash"},
     {"--version", "", "print the version and exit"},
     {"--help", "", "print this help and exit (also -h)"},
 };
@@ -166,6 +174,27 @@ Options parse(int argc, char** argv) {
     else if (arg == "--scene") o.scene = value();
     else if (arg == "--script") o.script = value();
     else if (arg == "--content") o.content = value();
+    else if (arg == "--record") o.record = value();
+    else if (arg == "--replay") o.replay = value();
+    else if (arg == "--autoplay") {
+      flag();
+      // Up to two mission numbers may follow.
+      int range[2] = {1, 20};
+      int given = 0;
+      while (given < 2 && i + 1 < argc) {
+        const std::string next = argv[i + 1];
+        int n = 0;
+        auto [p, ec] = std::from_chars(next.data(), next.data() + next.size(), n);
+        if (ec != std::errc() || p != next.data() + next.size()) break;
+        if (n < 1 || n > 20) usage_error("--autoplay takes missions 1 to 20, not " + next);
+        range[given++] = n;
+        ++i;
+      }
+      if (given == 1) range[1] = 20;
+      if (range[0] > range[1]) usage_error("--autoplay " + std::to_string(range[0]) + " " + std::to_string(range[1]) +
+                                           ": the first mission comes after the last");
+      o.autoplay = std::make_pair(range[0], range[1]);
+    }
     else if (arg == "--frame-time") {
       const std::string v = value();
       char* end = nullptr;
@@ -185,7 +214,29 @@ Options parse(int argc, char** argv) {
       usage_error("unknown option " + arg);
     }
   }
+  if (o.replay && (o.record || o.autoplay || o.script || o.scene || o.store))
+    usage_error("--replay plays the recording alone (no --record, --autoplay, --script, --scene or --store)");
+  if (o.autoplay && (o.script || o.scene)) usage_error("--autoplay starts at the splash and takes no --script or --scene");
   return o;
+}
+
+// The first scene a session opens.
+std::string first_scene(const engine::Engine& game, const Options& options) {
+  if (options.scene) return *options.scene;
+  return game.build().names().empty() ? std::string() : game.build().names().front();
+}
+
+int replay(const std::string& path, const std::string& content) {
+  try {
+    const ReplayResult r = play_replay(path, content);
+    std::cout << "replay " << path << ": " << r.frames << " frames, ending in " << r.scene << ", state hash "
+              << hash_text(r.hash)
+              << (r.same() ? ", as recorded\n" : ", recorded " + hash_text(r.recorded) + ": the game has changed\n");
+    return r.same() ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::cerr << "sheikh: " << e.what() << "\n";
+    return 2;
+  }
 }
 
 }  // namespace
@@ -194,6 +245,8 @@ int main(int argc, char** argv) {
   const Options options = parse(argc, argv);
   engine::EngineConfig config;
   config.content_dir = find_content(options.content);
+  // A replay brings its own settings and store and never touches the player's.
+  if (options.replay) return replay(*options.replay, config.content_dir);
   std::unique_ptr<engine::Engine> game;
   try {
     if (options.settings) {
@@ -203,21 +256,48 @@ int main(int argc, char** argv) {
       if (fs::exists(*path, ec)) config.settings = engine::Settings::load_file(*path);
     }
     if (options.frame_time) config.settings.frame_time = *options.frame_time;
-    config.store = engine::open_store(options.store.value_or(engine::default_store_path()));
+    // The autoplayer plays on a store of its own unless it is given one:
+    // a playtest must not change the player's progress.
+    const std::string store = options.store.value_or(options.autoplay ? ":memory:" : engine::default_store_path());
+    config.store = engine::open_store(store);
     game = make_game_engine(std::move(config));
   } catch (const std::exception& e) {
     std::cerr << "sheikh: " << e.what() << "\n";
     return 2;
   }
+  if (options.autoplay) prepare_autoplay_store(game->store(), options.autoplay->first);
 
-  if (!options.headless) {
-    if (!options.script) return play_in_window(*game, options.scene, nullptr, std::cout);
+  std::unique_ptr<Recorder> recorder;
+  if (options.record) {
+    try {
+      recorder = std::make_unique<Recorder>(*game, *options.record, first_scene(*game, options));
+    } catch (const std::exception& e) {
+      std::cerr << "sheikh: " << e.what() << "\n";
+      return 2;
+    }
+  }
+  // The session's end: the recording gets its frames and state hash.
+  auto finish = [&](int code) {
+    if (!recorder) return code;
+    try {
+      const std::uint64_t hash = recorder->finish();
+      std::cerr << "sheikh: recorded " << game->clock().frame_count() << " frames to " << recorder->path()
+                << ", state hash " << hash_text(hash) << "\n";
+    } catch (const std::exception& e) {
+      std::cerr << "sheikh: " << e.what() << "\n";
+      return code == 0 ? 2 : code;
+    }
+    return code;
+  };
+
+  if (!options.headless && !options.autoplay) {
+    if (!options.script) return finish(play_in_window(*game, options.scene, nullptr, std::cout));
     std::ifstream script(*options.script);
     if (!script) {
       std::cerr << "sheikh: cannot read the script " << *options.script << "\n";
       return 2;
     }
-    return play_in_window(*game, options.scene, &script, std::cout);
+    return finish(play_in_window(*game, options.scene, &script, std::cout));
   }
 
   try {
@@ -229,13 +309,17 @@ int main(int argc, char** argv) {
   }
 
   Console console(*game);
+  if (options.autoplay) {
+    Autoplayer player(*game, console, std::cout);
+    return finish(player.play(options.autoplay->first, options.autoplay->second));
+  }
   if (options.script) {
     std::ifstream script(*options.script);
     if (!script) {
       std::cerr << "sheikh: cannot read the script " << *options.script << "\n";
       return 2;
     }
-    return console.run(script, std::cout);
+    return finish(console.run(script, std::cout));
   }
-  return console.run(std::cin, std::cout);
+  return finish(console.run(std::cin, std::cout));
 }

@@ -2,6 +2,8 @@
 // ad is ready; the caller never waits for one.
 #include "engine/ads.h"
 
+#include "engine/journal.h"
+
 namespace engine {
 
 void AdService::show_interstitial() {
@@ -19,6 +21,7 @@ void AdService::show_rewarded() {
 }
 
 void AdService::grant_reward() {
+  if (journal_) journal_->note("ads reward");
   if (on_reward_) on_reward_();
 }
 

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class InputJournal;
+
 enum class AdKind { Interstitial, Rewarded };
 
 class AdService {
@@ -26,6 +28,8 @@ class AdService {
   void set_presenter(std::function<void(AdKind)> presenter) { presenter_ = std::move(presenter); }
   // The network (or the console) reports a finished rewarded video.
   void grant_reward();
+  // Every reward granted from now on is also written to the journal (the engine's own).
+  void set_journal(const InputJournal* journal) { journal_ = journal; }
 
   int interstitial_requests() const { return interstitial_requests_; }
   int rewarded_requests() const { return rewarded_requests_; }
@@ -40,6 +44,7 @@ class AdService {
   int rewarded_requests_ = 0;
   int interstitials_shown_ = 0;
   int rewarded_shown_ = 0;
+  const InputJournal* journal_ = nullptr;
 };
 
 }  // namespace engine

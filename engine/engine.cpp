@@ -26,6 +26,8 @@ Engine::Engine(EngineConfig config)
       links_(log_),
       services_{*store_, settings_, ads_, links_, log_, audio_, clock_, input_} {
   clock_.set_frame_time(settings_.frame_time);
+  input_.set_journal(&journal_);
+  ads_.set_journal(&journal_);
   if (!content_dir_.empty()) build_ = BuildList::load(content_dir_);
   register_engine_types(types_);
   register_animation_types(types_);
@@ -98,6 +100,7 @@ void Engine::apply_requested_load() {
 // ---- frames ---------------------------------------------------------------
 
 void Engine::frame() {
+  journal_.frame_begins(clock_.frame_time(), screen_w_, screen_h_);
   input_.begin_frame();
   clock_.begin_frame();
   if (!scene_) {

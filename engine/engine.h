@@ -1,6 +1,7 @@
 // The engine: the services, the type registry, the active scene and the
 // frame loop. One frame, in this order:
 //
+//   0. journal     a recording notes the frame time and screen size that changed
 //   1. input       queued touches and keys take effect
 //   2. clock       game time advances by frame time x time scale
 //   3. start       start() of components that became live and have not started
@@ -28,6 +29,7 @@
 #include "engine/clock.h"
 #include "engine/gui.h"
 #include "engine/input.h"
+#include "engine/journal.h"
 #include "engine/links.h"
 #include "engine/log.h"
 #include "engine/refs.h"
@@ -75,6 +77,8 @@ class Engine {
   AudioState& audio() { return audio_; }
   AdService& ads() { return ads_; }
   LinkOpener& links() { return links_; }
+  // What came in from outside, for a recording (silent unless one is made).
+  InputJournal& journal() { return journal_; }
   ProgressStore& store() { return *store_; }
   Settings& settings() { return settings_; }
   const BuildList& build() const { return build_; }
@@ -189,6 +193,7 @@ class Engine {
   std::unique_ptr<ProgressStore> store_;
   DebugLog log_;
   Clock clock_;
+  InputJournal journal_{clock_};
   Input input_;
   GuiPass gui_;
   AudioState audio_;

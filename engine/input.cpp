@@ -1,6 +1,8 @@
 // Applies queued input events once per frame.
 #include "engine/input.h"
 
+#include "engine/journal.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -14,6 +16,7 @@ std::string Input::normalise(std::string_view name) {
 
 void Input::feed_key(std::string_view name, bool down) {
   queue_.push_back({down ? Event::KeyDown : Event::KeyUp, normalise(name)});
+  if (journal_ && journal_->on()) journal_->note((down ? "key down " : "key up ") + queue_.back().key);
 }
 
 void Input::feed_key_tap(std::string_view name) {
@@ -23,13 +26,23 @@ void Input::feed_key_tap(std::string_view name) {
 
 void Input::feed_touch_begin(int finger, glm::vec2 position) {
   queue_.push_back({Event::TouchBegin, {}, finger, position});
+  if (journal_ && journal_->on())
+    journal_->note("touch begin " + std::to_string(finger) + " " + InputJournal::exact(position.x) + " " +
+                   InputJournal::exact(position.y));
 }
 void Input::feed_touch_move(int finger, glm::vec2 position) {
   queue_.push_back({Event::TouchMove, {}, finger, position});
+  if (journal_ && journal_->on())
+    journal_->note("touch move " + std::to_string(finger) + " " + InputJournal::exact(position.x) + " " +
+                   InputJournal::exact(position.y));
 }
-void Input::feed_touch_end(int finger) { queue_.push_back({Event::TouchEnd, {}, finger}); }
+void Input::feed_touch_end(int finger) {
+  queue_.push_back({Event::TouchEnd, {}, finger});
+  if (journal_ && journal_->on()) journal_->note("touch end " + std::to_string(finger));
+}
 void Input::feed_axis(std::string_view name, float value) {
   queue_.push_back({Event::Axis, normalise(name), 0, glm::vec2(std::clamp(value, -1.0f, 1.0f), 0.0f)});
+  if (journal_ && journal_->on()) journal_->note("axis " + queue_.back().key + " " + InputJournal::exact(queue_.back().position.x));
 }
 
 float Input::axis(std::string_view name) const {

@@ -15,6 +15,8 @@
 
 namespace engine {
 
+class InputJournal;
+
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 
 struct Touch {
@@ -53,6 +55,9 @@ class Input {
   // Forgets everything (a new scene keeps held keys; tests may want a clean slate).
   void clear();
 
+  // Every event fed from now on is also written to the journal (the engine's own).
+  void set_journal(const InputJournal* journal) { journal_ = journal; }
+
  private:
   struct Event {
     enum Kind { KeyDown, KeyUp, TouchBegin, TouchMove, TouchEnd, Axis } kind;
@@ -66,6 +71,7 @@ class Input {
   std::set<std::string, std::less<>> held_, went_down_, went_up_;
   std::vector<Touch> touches_;
   std::map<std::string, float, std::less<>> axes_;
+  const InputJournal* journal_ = nullptr;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // (the briefing) or from the arrival at the tower.
 #include "missions/mission18.h"
 
+#include "combat/health.h"
 #include "combat/helpers.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
@@ -47,6 +48,11 @@ void Level18::cameraanim() {
   enable(CashText, false);
   show(BlackBar);
   set_subtitle(SpeechText, "Sheikh : In the name of my friend.......");
+  // From here Sheikh is up on the tower with the rifle; the figure left
+  // standing at the arrival point cannot move or fight back, so the street
+  // (a civilian he is bumped by) no longer hurts him: the mission has no
+  // way to be lost.
+  if (auto* health = MainPlayer->get<combat::HealthCount>()) health->set_enabled(false);
   schedule("action1", 11);
 }
 

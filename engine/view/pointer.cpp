@@ -30,7 +30,10 @@ void PointerRouter::down(int finger, glm::vec2 p) {
     held.slider = hit.slider;
   }
   held_[finger] = held;
-  if (Button* b = held.button.try_get()) b->pointer_down();
+  if (Button* b = held.button.try_get()) {
+    engine_.journal().note("down " + b->object().path());
+    b->pointer_down();
+  }
   if (Slider* s = held.slider.try_get()) drag_slider(*s, p);
 }
 
@@ -50,12 +53,14 @@ void PointerRouter::up(int finger, glm::vec2 p) {
   engine_.input().feed_touch_end(finger);
   Button* b = held.button.try_get();
   if (!b) return;
+  engine_.journal().note("up " + b->object().path());
   b->pointer_up();
   // The release handler may have hidden the button or changed the scene.
   Scene* scene = engine_.scene();
   if (!scene || !held.button.try_get()) return;
   if (ui_element_at(*scene, p, engine_.screen_width(), engine_.screen_height()).button == b) {
     if (on_click_) on_click_();
+    engine_.journal().note("press " + b->object().path());
     b->click();
   }
 }
@@ -63,7 +68,10 @@ void PointerRouter::up(int finger, glm::vec2 p) {
 void PointerRouter::cancel_all() {
   for (auto& [finger, held] : held_) {
     engine_.input().feed_touch_end(finger);
-    if (Button* b = held.button.try_get()) b->pointer_up();
+    if (Button* b = held.button.try_get()) {
+      engine_.journal().note("up " + b->object().path());
+      b->pointer_up();
+    }
   }
   held_.clear();
 }
@@ -78,7 +86,9 @@ void PointerRouter::drag_slider(Slider& slider, glm::vec2 p) {
   auto r = screen_rect(slider.object(), engine_.screen_width(), engine_.screen_height());
   if (!r || r->w <= 0) return;
   const float t = std::clamp((p.x - r->x) / r->w, 0.0f, 1.0f);
-  slider.set_value(slider.min + t * (slider.max - slider.min));
+  const float value = slider.min + t * (slider.max - slider.min);
+  engine_.journal().note("slide " + slider.object().path() + " " + InputJournal::exact(value));
+  slider.set_value(value);
 }
 
 }  // namespace engine::view

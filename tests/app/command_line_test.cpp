@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 // Every option the game takes, as its --help line starts.
 const std::vector<std::string> kOptionLines = {
     "  --headless ", "  --script FILE ", "  --scene NAME ", "  --store FILE ", "  --settings FILE ",
-    "  --frame-time S ", "  --content DIR ", "  --version ", "  --help ",
+    "  --frame-time S ", "  --content DIR ", "  --autoplay [FROM [TO]] ", "  --record FILE ", "  --replay FILE ",
+    "  --version ", "  --help ",
 };
 
 class CommandLineTest : public testing::Test {
@@ -77,6 +78,13 @@ TEST_F(CommandLineTest, ABadCommandLineShowsTheUsageAndExitsTwo) {
       {{"--version=2"}, "--version takes no value"},
       {{"--frame-time", "0"}, "--frame-time needs a positive number"},
       {{"--content", "/nonexistent"}, "--content /nonexistent: no build.json there"},
+      {{"--autoplay", "0"}, "--autoplay takes missions 1 to 20, not 0"},
+      {{"--autoplay", "5", "21"}, "--autoplay takes missions 1 to 20, not 21"},
+      {{"--autoplay", "7", "3"}, "--autoplay 7 3: the first mission comes after the last"},
+      {{"--autoplay", "--script", "x.txt"}, "--autoplay starts at the splash and takes no --script or --scene"},
+      {{"--replay", "r.txt", "--store", ":memory:"}, "--replay plays the recording alone"},
+      {{"--replay", "r.txt", "--autoplay"}, "--replay plays the recording alone"},
+      {{"--record"}, "--record needs a value"},
   };
   for (const Case& c : cases) {
     const ProcessResult run = sheikh(c.args);

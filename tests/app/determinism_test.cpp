@@ -3,7 +3,7 @@
 // included) and the store hash the same after every frame.
 #include "tests/support/harness.h"
 
-#include "engine/store.h"
+#include "app/state_hash.h"
 
 #include <gtest/gtest.h>
 
@@ -15,44 +15,7 @@
 namespace test {
 namespace {
 
-class StateHash {
- public:
-  void add(const void* data, std::size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) h_ = (h_ ^ p[i]) * 1099511628211ull;  // FNV-1a
-  }
-  void add(const std::string& s) { add(s.data(), s.size() + 1); }
-  template <class T>
-  void add_value(const T& v) {
-    add(&v, sizeof v);
-  }
-  std::uint64_t value() const { return h_; }
-
- private:
-  std::uint64_t h_ = 14695981039346656037ull;
-};
-
-std::uint64_t state_of(Harness& h) {
-  StateHash hash;
-  engine::Engine& e = h.engine();
-  hash.add_value(e.clock().now());
-  if (engine::Scene* scene = e.scene()) {
-    hash.add(scene->name());
-    scene->for_each([&](engine::Object& o) {
-      hash.add(o.name());
-      hash.add_value(o.active());
-      const glm::vec3 p = o.position();
-      const glm::quat q = o.rotation();
-      hash.add_value(p);
-      hash.add_value(q);
-    });
-  }
-  for (const auto& [key, value] : e.store().entries()) {
-    hash.add(key);
-    hash.add_value(value);
-  }
-  return hash.value();
-}
+std::uint64_t state_of(Harness& h) { return state_hash(h.engine()); }
 
 // Runs the script, one frame at a time for "frames N", and hashes the state
 // after every command and every frame.

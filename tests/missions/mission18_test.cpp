@@ -169,6 +169,29 @@ TEST_F(Mission18Test, FromTheBriefingThroughAMissAndAHitToGameComplete) {
   EXPECT_EQ(h.store("lev19"), 19);
 }
 
+TEST_F(Mission18Test, TheStreetCannotHurtTheHeroLeftStandingWhileHeAimsFromTheTower) {
+  // A street fighter's blow where the hero stands: in free play it costs 2
+  // health; from the oath on, while he cannot move or fight back, nothing,
+  // and a minute of blows does not lose a mission that cannot be lost.
+  open_mission();
+  h.run(11.2);
+  auto health = [&] { return h.value("get /3rdPersonController:HealthCount.HealthValue").get<int>(); };
+  auto blow = [&] {
+    const glm::vec3 at = h.object("/3rdPersonController").position() + glm::vec3(0, 1.0f, 0);
+    h.cmd("spawn blow " + std::to_string(at.x) + " " + std::to_string(at.y) + " " + std::to_string(at.z));
+    h.run(0.7);
+  };
+  blow();
+  EXPECT_EQ(health(), 48);
+  const double t0 = arrive();
+  run_to(t0, 3.1);
+  for (int i = 0; i < 40; ++i) blow();
+  run_to(t0, 40.0);
+  EXPECT_EQ(health(), 48);
+  EXPECT_EQ(h.engine().scene()->name(), "Scene1");
+  EXPECT_TRUE(h.active(kShoot));
+}
+
 TEST_F(Mission18Test, OnlyABodyTaggedPlayerArrivesAndOnlyOnce) {
   open_mission();
   h.run(11.2);
