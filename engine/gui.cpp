@@ -14,15 +14,15 @@ void GuiPass::begin(float width, float height, double delta) {
 }
 
 void GuiPass::push(GuiItem::Kind kind, const ScreenRect& rect, const std::string& texture, const std::string& text) {
-  GuiItem item;
+  // Made in place: the joystick alone sends a few hundred strips a frame.
+  GuiItem& item = items_.emplace_back();
   item.kind = kind;
   item.rect = rect;
   item.texture = texture;
   item.text = text;
   item.color = color;
   item.depth = depth;
-  item.order = static_cast<int>(items_.size());
-  items_.push_back(std::move(item));
+  item.order = static_cast<int>(items_.size()) - 1;
 }
 
 void GuiPass::draw_texture(const ScreenRect& rect, const std::string& texture) {

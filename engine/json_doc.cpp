@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <utility>
 
 namespace engine {
@@ -548,14 +549,35 @@ JsonDoc parse_json_doc(std::string_view text, const std::string& file) {
   return doc;
 }
 
-JsonDoc load_json_doc(const std::string& path) {
+namespace {
+std::string read_text(const std::string& path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) throw std::runtime_error("cannot read " + path);
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw std::runtime_error("cannot read " + path);
-  return parse_json_doc(text, path);
+  return text;
+}
+}  // namespace
+
+JsonDoc load_json_doc(const std::string& path) { return parse_json_doc(read_text(path), path); }
+
+std::shared_ptr<const JsonDoc> load_json_doc_cached(const std::string& path) {
+  // Keyed by the text itself: reading a file is cheap next to parsing it,
+  // and a file rewritten within the clock's tick is still seen as changed.
+  static std::mutex mutex;
+  static std::unordered_map<std::string, std::shared_ptr<const JsonDoc>> cache;
+  const std::string text = read_text(path);
+  {
+    std::lock_guard lock(mutex);
+    auto it = cache.find(path);
+    if (it != cache.end() && *it->second->text == text) return it->second;
+  }
+  auto doc = std::make_shared<const JsonDoc>(parse_json_doc(text, path));
+  std::lock_guard lock(mutex);
+  cache[path] = doc;
+  return doc;
 }
 
 }  // namespace engine

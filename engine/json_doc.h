@@ -43,5 +43,10 @@ struct JsonDoc {
 // become floats.
 JsonDoc parse_json_doc(std::string_view text, const std::string& file);
 JsonDoc load_json_doc(const std::string& path);  // throws std::runtime_error if unreadable
+// The same, parsed once for the whole run and shared: a template copied at
+// run time (each bullet, flash or blow) and a scene loaded again take their
+// parsed files from here. The file is read every time and parsed again only
+// when its text has changed; a file that fails is never kept.
+std::shared_ptr<const JsonDoc> load_json_doc_cached(const std::string& path);
 
 }  // namespace engine

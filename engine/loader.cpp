@@ -5,8 +5,8 @@
 
 #include "engine/engine.h"
 
-#include <deque>
 #include <filesystem>
+#include <memory>
 #include <set>
 
 namespace engine {
@@ -78,7 +78,7 @@ class Build {
       std::string rel = s.key.substr(0, colon);
       Object* target = s.root;
       if (!rel.empty() && rel != ".") {
-        target = scene_.at_path(s.root->path() + "/" + rel);
+        target = scene_.at_path_below(*s.root, "/" + rel);
         if (!target) fail(*s.doc, s.pointer, s.root, "no object \"" + rel + "\" in this prefab");
       }
       const std::string type = s.key.substr(colon + 1, dot - colon - 1);
@@ -122,14 +122,14 @@ class Build {
       throw LoadError("no such file: " + path);
     }
     try {
-      docs_.push_back(load_json_doc(path));
+      docs_.push_back(load_json_doc_cached(path));
     } catch (const JsonSyntaxError& e) {
       throw LoadError(e.what());  // already "FILE:LINE:COLUMN: message"
     } catch (const std::exception& e) {
       if (from) fail(*from, pointer, at, e.what());
       throw LoadError(e.what());
     }
-    return docs_.back();
+    return *docs_.back();
   }
 
   const JsonDoc& open_prefab(const std::string& name, const JsonDoc* from, const std::string& pointer,
@@ -302,7 +302,7 @@ class Build {
 
   Engine& engine_;
   Scene& scene_;
-  std::deque<JsonDoc> docs_;  // stable addresses for the pending work
+  std::vector<std::shared_ptr<const JsonDoc>> docs_;  // held for the pending work
   std::set<std::string> included_;
   std::vector<PendingFields> fields_;
   std::vector<PendingSet> sets_;
@@ -313,9 +313,10 @@ class Build {
 Object& PathResolver::object_at(const std::string& path) const {
   Object* found = nullptr;
   if (path == "./" && base_) {
-    found = scene_.at_path(base_->path());  // the prefab's root itself
+    found = const_cast<Object*>(base_);  // the prefab's root itself
   } else if (path.rfind("./", 0) == 0) {
-    found = scene_.at_path(base_ ? base_->path() + path.substr(1) : path.substr(1));
+    const std::string_view rest = std::string_view(path).substr(1);
+    found = base_ ? scene_.at_path_below(*base_, rest) : scene_.at_path(rest);
   } else if (!path.empty() && path.front() == '/') {
     found = scene_.at_path(path);
   } else {
@@ -341,16 +342,16 @@ bool SceneLoader::prefab_exists(const Engine& engine, const std::string& prefab)
 }
 
 std::unique_ptr<Scene> SceneLoader::load_file(const std::string& scene_name, int build_index, const std::string& path) {
-  JsonDoc doc;
+  std::shared_ptr<const JsonDoc> doc;
   try {
-    doc = load_json_doc(path);
+    doc = load_json_doc_cached(path);
   } catch (const std::exception& e) {
     throw LoadError(e.what());
   }
   auto scene = std::make_unique<Scene>(engine_, scene_name, build_index);
   for (const auto& factory : engine_.system_factories()) scene->add_system(factory(*scene));
   Build build(engine_, *scene);
-  build.scene_file(doc);
+  build.scene_file(*doc);
   build.finish();
   return scene;
 }

@@ -70,6 +70,8 @@ void Object::set_parent(Object* parent) {
     }
   }
   parent_ = parent;
+  stale_ = 0;  // the whole branch, whatever it held: it now hangs from another pose
+  pose_changed();
   (parent ? parent->children_ : scene_->roots_).push_back(std::move(self));
   set_position(world_pos);
   set_rotation(world_rot);
@@ -90,47 +92,82 @@ std::string Object::path() const {
 
 void Object::set_local_position(const glm::vec3& p) {
   local_position_ = p;
+  pose_changed();
   notify_moved();
 }
 
 void Object::set_local_rotation(const glm::quat& q) {
   local_rotation_ = glm::normalize(q);
+  pose_changed();
   notify_moved();
 }
 
-glm::mat4 Object::world_matrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
-                    glm::scale(glm::mat4(1.0f), local_scale_);
-  return parent_ ? parent_->world_matrix() * local : local;
+void Object::set_local_scale(const glm::vec3& s) {
+  local_scale_ = s;
+  pose_changed();
 }
+
+void Object::pose_changed() {
+  // Below a stale object everything is stale already.
+  if (stale_ == kAllStale) return;
+  stale_ = kAllStale;
+  for (const auto& c : children_) c->pose_changed();
+}
+
+const glm::mat4& Object::cached_world_matrix() const {
+  if (stale_ & kMatrixStale) {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
+                            glm::scale(glm::mat4(1.0f), local_scale_);
+    world_matrix_ = parent_ ? parent_->cached_world_matrix() * local : local;
+    stale_ &= ~kMatrixStale;
+  }
+  return world_matrix_;
+}
+
+const glm::quat& Object::cached_rotation() const {
+  if (stale_ & kRotationStale) {
+    world_rotation_ = parent_ ? parent_->cached_rotation() * local_rotation_ : local_rotation_;
+    stale_ &= ~kRotationStale;
+  }
+  return world_rotation_;
+}
+
+const glm::mat4& Object::cached_inverse_world_matrix() const {
+  if (stale_ & kInverseStale) {
+    inverse_world_matrix_ = glm::inverse(cached_world_matrix());
+    stale_ &= ~kInverseStale;
+  }
+  return inverse_world_matrix_;
+}
+
+glm::mat4 Object::world_matrix() const { return cached_world_matrix(); }
 
 glm::vec3 Object::position() const {
   if (!parent_) return local_position_;
-  return glm::vec3(parent_->world_matrix() * glm::vec4(local_position_, 1.0f));
+  return glm::vec3(parent_->cached_world_matrix() * glm::vec4(local_position_, 1.0f));
 }
 
-glm::quat Object::rotation() const {
-  return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_;
-}
+glm::quat Object::rotation() const { return cached_rotation(); }
 
 void Object::set_position(const glm::vec3& p) {
   if (!parent_) return set_local_position(p);
-  set_local_position(glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(p, 1.0f)));
+  set_local_position(glm::vec3(parent_->cached_inverse_world_matrix() * glm::vec4(p, 1.0f)));
 }
 
 void Object::set_rotation(const glm::quat& q) {
   if (!parent_) return set_local_rotation(q);
-  set_local_rotation(glm::inverse(parent_->rotation()) * q);
+  set_local_rotation(glm::inverse(parent_->cached_rotation()) * q);
 }
 
 void Object::set_pose_from_physics(const glm::vec3& p, const glm::quat& q) {
   if (parent_) {
-    local_position_ = glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(p, 1.0f));
-    local_rotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    local_position_ = glm::vec3(parent_->cached_inverse_world_matrix() * glm::vec4(p, 1.0f));
+    local_rotation_ = glm::normalize(glm::inverse(parent_->cached_rotation()) * q);
   } else {
     local_position_ = p;
     local_rotation_ = glm::normalize(q);
   }
+  pose_changed();
 }
 
 glm::vec3 Object::euler_angles() const {

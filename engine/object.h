@@ -65,7 +65,7 @@ class Object {
   const glm::vec3& local_scale() const { return local_scale_; }
   void set_local_position(const glm::vec3& p);
   void set_local_rotation(const glm::quat& q);
-  void set_local_scale(const glm::vec3& s) { local_scale_ = s; }
+  void set_local_scale(const glm::vec3& s);
   glm::vec3 position() const;
   glm::quat rotation() const;
   void set_position(const glm::vec3& p);
@@ -112,6 +112,11 @@ class Object {
   Object(Scene& scene, std::string name);
   void notify_moved();
   void refresh_active(bool parent_active);
+  // The world pose is worked out again, when next asked for, here and below.
+  void pose_changed();
+  const glm::mat4& cached_world_matrix() const;
+  const glm::quat& cached_rotation() const;
+  const glm::mat4& cached_inverse_world_matrix() const;
 
   Scene* scene_;
   Handle handle_;
@@ -128,6 +133,15 @@ class Object {
   glm::vec3 local_position_{0.0f};
   glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 local_scale_{1.0f};
+  // The world matrix, its inverse and the rotation as last worked out: a
+  // figure's position is asked for many times a frame, each once a walk up
+  // to the root. A flag set here is set on everything below too
+  // (pose_changed keeps it so).
+  enum : unsigned char { kMatrixStale = 1, kRotationStale = 2, kInverseStale = 4, kAllStale = 7 };
+  mutable unsigned char stale_ = kAllStale;
+  mutable glm::mat4 world_matrix_{1.0f};
+  mutable glm::mat4 inverse_world_matrix_{1.0f};
+  mutable glm::quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   std::optional<UiRect> rect_;
 };
 

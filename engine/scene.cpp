@@ -37,6 +37,8 @@ Component& Scene::add_component(Object& object, const TypeInfo& type) {
   if (type.has_update) updaters_.push_back(&ref);
   if (type.has_fixed_update) fixed_updaters_.push_back(&ref);
   if (type.has_gui) gui_drawers_.push_back(&ref);
+  for (Kind& k : kinds_)
+    if (k.test(&ref)) k.members.push_back(&ref);
   if (object.active_in_scene_) refresh_component(ref);
   return ref;
 }
@@ -63,6 +65,36 @@ void Scene::refresh_component(Component& c) {
 
 void Scene::forget(Component* c) {
   for (auto* list : {&components_, &updaters_, &fixed_updaters_, &gui_drawers_}) std::erase(*list, c);
+  for (Kind& k : kinds_) std::erase(k.members, c);
+}
+
+const std::vector<Component*>& Scene::kind_list(const std::type_info& kind, KindTest test) const {
+  for (const Kind& k : kinds_)
+    if (*k.kind == kind) return k.members;
+  Kind k{&kind, test, {}};
+  for (Component* c : components_)
+    if (test(c)) k.members.push_back(c);
+  kinds_.push_back(std::move(k));
+  return kinds_.back().members;
+}
+
+bool Scene::precedes(const Object& a, const Object& b) const {
+  if (&a == &b) return false;
+  // Each one's chain from its root down; the first place they part decides,
+  // by the order of the two siblings there.
+  std::vector<const Object*> ca, cb;
+  for (const Object* o = &a; o; o = o->parent_) ca.push_back(o);
+  for (const Object* o = &b; o; o = o->parent_) cb.push_back(o);
+  auto ia = ca.rbegin(), ib = cb.rbegin();
+  while (ia != ca.rend() && ib != cb.rend() && *ia == *ib) ++ia, ++ib;
+  if (ia == ca.rend()) return true;   // a is above b
+  if (ib == cb.rend()) return false;  // b is above a
+  const Object* parent = (*ia)->parent_;
+  for (const auto& sibling : parent ? parent->children_ : roots_) {
+    if (sibling.get() == *ia) return true;
+    if (sibling.get() == *ib) return false;
+  }
+  return false;
 }
 
 void Scene::for_each(const std::function<void(Object&)>& visit) const {
@@ -110,13 +142,23 @@ Object* Scene::find_any(std::string_view name) const {
 
 Object* Scene::at_path(std::string_view path) const {
   if (path.empty() || path.front() != '/') return nullptr;
-  const std::vector<std::unique_ptr<Object>>* level = &roots_;
-  Object* current = nullptr;
-  std::size_t pos = 1;
-  while (pos <= path.size()) {
-    std::size_t end = path.find('/', pos);
-    if (end == std::string_view::npos) end = path.size();
-    std::string_view segment = path.substr(pos, end - pos);
+  return walk_path(roots_, nullptr, path.substr(1));
+}
+
+Object* Scene::at_path_below(const Object& base, std::string_view path) const {
+  if (path.empty()) return const_cast<Object*>(&base);
+  if (path.front() != '/') return nullptr;
+  return walk_path(base.children_, const_cast<Object*>(&base), path.substr(1));
+}
+
+Object* Scene::walk_path(const std::vector<std::unique_ptr<Object>>& top, Object* start, std::string_view rest) const {
+  const std::vector<std::unique_ptr<Object>>* level = &top;
+  Object* current = start;
+  std::size_t pos = 0;
+  while (pos <= rest.size()) {
+    std::size_t end = rest.find('/', pos);
+    if (end == std::string_view::npos) end = rest.size();
+    std::string_view segment = rest.substr(pos, end - pos);
     if (segment.empty()) return nullptr;
     int index = 0;
     if (segment.back() == ']') {
@@ -262,6 +304,7 @@ void Scene::flush_destroyed() {
   if (doomed.empty()) return;
   auto going = [](Component* c) { return c->object_->destroyed_ && c->object_->unlinking_; };
   for (auto* list : {&components_, &updaters_, &fixed_updaters_, &gui_drawers_}) std::erase_if(*list, going);
+  for (Kind& k : kinds_) std::erase_if(k.members, going);
   for (Object* o : doomed) {
     auto& siblings = o->parent_ ? o->parent_->children_ : roots_;
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == o; });
@@ -311,6 +354,7 @@ void Scene::teardown() {
   updaters_.clear();
   fixed_updaters_.clear();
   gui_drawers_.clear();
+  kinds_.clear();
   roots_.clear();  // objects before systems: components may release what a system holds
   systems_.clear();
 }
@@ -356,6 +400,7 @@ Object& Scene::copy_object(const Object& source, Object* parent, CloneMap& map,
   copy.local_position_ = source.local_position_;
   copy.local_rotation_ = source.local_rotation_;
   copy.local_scale_ = source.local_scale_;
+  copy.pose_changed();
   copy.rect_ = source.rect_;
   for (const auto& c : source.components_) {
     Component& dst = add_component(copy, c->type());

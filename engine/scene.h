@@ -10,10 +10,12 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -61,8 +63,20 @@ class Scene {
   std::vector<Object*> find_all_with_tag(std::string_view tag) const;
   // The first object of that name, active or not.
   Object* find_any(std::string_view name) const;
+  // Every component that is a T (of its type or one derived from it), in
+  // creation order; those of destroyed objects leave at the end of the frame.
+  // The scene keeps the list from the first call on, so that a look-up such
+  // as the drawn camera never walks the whole tree.
+  template <class T>
+  const std::vector<Component*>& all_of() const {
+    return kind_list(typeid(T), [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
+  }
+  // Whether `a` comes before `b` in scene order (depth first, parents before children).
+  bool precedes(const Object& a, const Object& b) const;
   // Any object by "/A/B/C"; "Name[i]" picks the i-th sibling of that name.
   Object* at_path(std::string_view path) const;
+  // The same below `base`: "/B/C" is at_path(base's path + "/B/C"), "" is base.
+  Object* at_path_below(const Object& base, std::string_view path) const;
 
   // Copies a template (prefab name or object path) at a world pose; the copy
   // is active unless the template's root is not. Throws LoadError or
@@ -108,6 +122,9 @@ class Scene {
   void teardown();
   Object& copy_object(const Object& source, Object* parent, CloneMap& map,
                       std::vector<std::pair<Component*, const Component*>>& pairs);
+  Object* walk_path(const std::vector<std::unique_ptr<Object>>& top, Object* start, std::string_view rest) const;
+  using KindTest = bool (*)(const Component*);
+  const std::vector<Component*>& kind_list(const std::type_info& kind, KindTest test) const;
 
   Engine* engine_;
   std::string name_;
@@ -119,6 +136,13 @@ class Scene {
   std::vector<Component*> components_;  // every component, in creation order
   // The components whose type has that hook, in creation order.
   std::vector<Component*> updaters_, fixed_updaters_, gui_drawers_;
+  // The lists of all_of, one per kind asked for.
+  struct Kind {
+    const std::type_info* kind;
+    KindTest test;
+    std::vector<Component*> members;
+  };
+  mutable std::deque<Kind> kinds_;  // a deque: the lists handed out stay where they are
   std::vector<Handle> start_queue_;
   std::vector<Handle> to_destroy_;
   std::vector<Handle> to_remove_;  // components removed from objects that stay

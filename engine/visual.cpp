@@ -71,13 +71,18 @@ void Camera::describe(TypeBuilder<Camera>& t) {
 }
 
 Camera* drawing_camera(const Scene& scene) {
+  // The deepest live camera; of equal ones, the last in scene order.
   Camera* best = nullptr;
-  scene.for_each([&](Object& o) {
-    if (!o.active() || o.destroyed()) return;
-    for (const auto& c : o.components())
-      if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->live() && (!best || cam->depth >= best->depth))
-        best = cam;
-  });
+  for (Component* c : scene.all_of<Camera>()) {
+    auto* cam = static_cast<Camera*>(c);
+    if (!cam->live()) continue;
+    if (!best || cam->depth > best->depth) {
+      best = cam;
+    } else if (cam->depth == best->depth) {
+      // Creation order is scene order within one object, not across objects.
+      if (&cam->object() == &best->object() || scene.precedes(best->object(), cam->object())) best = cam;
+    }
+  }
   return best;
 }
 
@@ -90,11 +95,13 @@ void SunLight::describe(TypeBuilder<SunLight>& t) {
 }
 
 SunLight* scene_sun(const Scene& scene) {
+  // In scene order, the first object whose first sun is live.
   SunLight* found = nullptr;
-  scene.for_each([&](Object& o) {
-    if (found || !o.active() || o.destroyed()) return;
-    if (auto* sun = o.get<SunLight>(); sun && sun->live()) found = sun;
-  });
+  for (Component* c : scene.all_of<SunLight>()) {
+    auto* sun = static_cast<SunLight*>(c);
+    if (!sun->live() || sun->object().get<SunLight>() != sun) continue;
+    if (!found || (&sun->object() != &found->object() && scene.precedes(sun->object(), found->object()))) found = sun;
+  }
   return found;
 }
 

@@ -129,19 +129,71 @@ class BroadphaseWalk : public btBroadphaseRayCallback {  // an AABB callback too
 
 }  // namespace
 
+namespace {
+
+// A short ray (a wheel's, a foot's) asks the broadphase for the boxes its
+// own box meets, which is quicker than walking the ray through the tree.
+constexpr btScalar kShort = 3;
+
+bool short_ray(const btVector3& from, const btVector3& to) { return (to - from).length2() < kShort * kShort; }
+
+void ray_box(const btVector3& from, const btVector3& to, btVector3& lo, btVector3& hi) {
+  lo = from;
+  hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+}
+
+}  // namespace
+
 void cast_solid_ray(btCollisionWorld& world, const btVector3& from, const btVector3& to, ClosestSolidRay& result) {
   BroadphaseWalk walk(from, to, result);
-  // A short ray (a wheel's, a foot's) asks the broadphase for the boxes its
-  // own box meets, which is quicker than walking the ray through the tree.
-  constexpr btScalar kShort = 3;
-  if ((to - from).length2() < kShort * kShort) {
-    btVector3 lo = from, hi = from;
-    lo.setMin(to);
-    hi.setMax(to);
+  if (short_ray(from, to)) {
+    btVector3 lo, hi;
+    ray_box(from, to, lo, hi);
     world.getBroadphase()->aabbTest(lo, hi, walk);
   } else {
     world.getBroadphase()->rayTest(from, to, walk);
   }
+}
+
+bool RayCandidates::gather(btCollisionWorld& world, const btVector3& lo, const btVector3& hi) {
+  leaves_.clear();
+  valid_ = false;
+  auto* tree = dynamic_cast<btDbvtBroadphase*>(world.getBroadphase());
+  if (!tree) return false;
+  // The walk btDbvtBroadphase::aabbTest makes: its moving set, then its
+  // resting one. A smaller box inside this one meets a subset of these
+  // leaves in the same order (a node holds its children's boxes).
+  struct Collect : btDbvt::ICollide {
+    std::vector<const btDbvtNode*>* out;
+    void Process(const btDbvtNode* leaf) override { out->push_back(leaf); }
+  } collect;
+  collect.out = &leaves_;
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+  for (const btDbvt& set : tree->m_sets) set.collideTV(set.m_root, bounds, collect);
+  lo_ = lo;
+  hi_ = hi;
+  valid_ = true;
+  return true;
+}
+
+bool RayCandidates::covers(const btVector3& from, const btVector3& to) const {
+  if (!valid_ || !short_ray(from, to)) return false;
+  btVector3 lo, hi;
+  ray_box(from, to, lo, hi);
+  for (int i = 0; i < 3; ++i)
+    if (lo[i] < lo_[i] || hi[i] > hi_[i]) return false;
+  return true;
+}
+
+void RayCandidates::cast(const btVector3& from, const btVector3& to, ClosestSolidRay& result) const {
+  BroadphaseWalk walk(from, to, result);
+  btVector3 lo, hi;
+  ray_box(from, to, lo, hi);
+  const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+  for (const btDbvtNode* leaf : leaves_)
+    if (Intersect(leaf->volume, bounds)) walk.process(static_cast<const btDbvtProxy*>(leaf->data));
 }
 
 std::optional<RayHit> WorldCore::ray_cast(const glm::vec3& origin, const glm::vec3& direction,

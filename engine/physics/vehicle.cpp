@@ -17,13 +17,25 @@ namespace engine {
 
 namespace {
 
-// Wheel rays: solid colliders only, never the car's own chassis.
+// Wheel rays: solid colliders only, never the car's own chassis. Bullet
+// casts the wheels one after another within its step, when nothing in the
+// world moves: the broadphase is asked once for the box round all of them.
 class WheelRaycaster : public btVehicleRaycaster {
  public:
-  WheelRaycaster(btDiscreteDynamicsWorld& world, const btCollisionObject* chassis) : world_(world), chassis_(chassis) {}
+  WheelRaycaster(const physics_detail::WorldCore& core, btDiscreteDynamicsWorld& world,
+                 const btCollisionObject* chassis)
+      : core_(core), world_(world), chassis_(chassis) {}
+  void set_vehicle(const btRaycastVehicle* vehicle) { vehicle_ = vehicle; }
+
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     physics_detail::ClosestSolidRay ray(chassis_);
-    physics_detail::cast_solid_ray(world_, from, to, ray);
+    // The gathered leaves serve only the Bullet step they were gathered in.
+    const bool in_step = core_.in_bullet_step();
+    if (in_step && gathered_step_ != core_.steps()) gather();
+    if (in_step && gathered_step_ == core_.steps() && wheels_.covers(from, to))
+      wheels_.cast(from, to, ray);
+    else
+      physics_detail::cast_solid_ray(world_, from, to, ray);
     if (!ray.hasHit()) return nullptr;
     result.m_hitPointInWorld = from.lerp(to, ray.m_closestHitFraction);
     result.m_hitNormalInWorld = ray.normal.length2() > 0.0f ? ray.normal.normalized() : btVector3(0.0f, 1.0f, 0.0f);
@@ -32,10 +44,30 @@ class WheelRaycaster : public btVehicleRaycaster {
   }
 
  private:
+  // The box round every wheel's ray as Bullet casts it (from the hard point
+  // down the wheel's direction, rest length plus radius), a little wider.
+  void gather() {
+    gathered_step_ = core_.steps();
+    if (!vehicle_ || vehicle_->getNumWheels() == 0) return;
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+      const btWheelInfo& w = vehicle_->getWheelInfo(i);
+      const btVector3& from = w.m_raycastInfo.m_hardPointWS;
+      const btVector3 to = from + w.m_raycastInfo.m_wheelDirectionWS * (w.getSuspensionRestLength() + w.m_wheelsRadius);
+      lo.setMin(from), lo.setMin(to);
+      hi.setMax(from), hi.setMax(to);
+    }
+    const btVector3 slack(0.05f, 0.05f, 0.05f);
+    wheels_.gather(world_, lo - slack, hi + slack);
+  }
+
+  const physics_detail::WorldCore& core_;
   btDiscreteDynamicsWorld& world_;
   const btCollisionObject* chassis_;
+  const btRaycastVehicle* vehicle_ = nullptr;
+  std::int64_t gathered_step_ = -1;
+  physics_detail::RayCandidates wheels_;
 };
-
 
 }  // namespace
 
@@ -160,8 +192,10 @@ void RaycastCar::attach() {
   body_ = side->rigid();
   side->chassis = true;
   body_->setCcdMotionThreshold(0.0f);
-  raycaster_ = std::make_unique<WheelRaycaster>(core_.bullet(), body_);
-  vehicle_ = std::make_unique<btRaycastVehicle>(bullet_tuning(tuning), body_, raycaster_.get());
+  auto raycaster = std::make_unique<WheelRaycaster>(core_, core_.bullet(), body_);
+  vehicle_ = std::make_unique<btRaycastVehicle>(bullet_tuning(tuning), body_, raycaster.get());
+  raycaster->set_vehicle(vehicle_.get());
+  raycaster_ = std::move(raycaster);
   vehicle_->setCoordinateSystem(0, 1, 2);  // right +x, up +y, forward +z
   for (int i = 0; i < wheel_count(); ++i) {
     const Wheel& w = wheels_[i];

@@ -144,6 +144,7 @@ void WorldCore::destroy_side(Side& side) {
       if (car->vehicle_ && car->body_ == side.rigid()) car->detach();
   detach_from_bullet(side);
   if (side.kind == SideKind::Static) static_sides_.erase(side.anchor);
+  if (side.dirty) std::erase(dirty_, &side);
   std::erase_if(sides_, [&](const auto& s) { return s.get() == &side; });
   moving_stale_ = true;
 }
@@ -155,7 +156,7 @@ void WorldCore::place(ColliderEntry& entry) {
     Side& side = new_side(SideKind::Trigger, c.object());
     side.body = rb;
     side.colliders.push_back(&entry);
-    side.dirty = true;
+    mark_dirty(side);
     entry.side = &side;
     return;
   }
@@ -173,7 +174,7 @@ void WorldCore::place(ColliderEntry& entry) {
   auto pos = std::upper_bound(target->colliders.begin(), target->colliders.end(), entry.serial,
                               [](std::uint32_t s, const ColliderEntry* e) { return s < e->serial; });
   target->colliders.insert(pos, &entry);
-  target->dirty = true;
+  mark_dirty(*target);
   entry.side = target;
 }
 
@@ -188,7 +189,7 @@ void WorldCore::unplace(ColliderEntry& entry) {
   }
   detach_from_bullet(*side);
   std::erase(side->colliders, &entry);
-  side->dirty = true;
+  mark_dirty(*side);
   if (!side->colliders.empty()) return;  // its pairs are judged again after the next step
   if (side->kind == SideKind::Static)
     destroy_side(*side);
@@ -203,7 +204,7 @@ void WorldCore::rehome(ColliderEntry& entry) {
       entry.side->body = rb;
       moving_stale_ = true;
       detach_from_bullet(*entry.side);
-      entry.side->dirty = true;
+      mark_dirty(*entry.side);
     }
     return;
   }
@@ -229,9 +230,21 @@ void WorldCore::drop_entry(ColliderEntry& entry) {
   std::erase_if(entries_, [&](const auto& e) { return e.get() == &entry; });
 }
 
+void WorldCore::mark_dirty(Side& side) {
+  if (side.dirty) return;
+  side.dirty = true;
+  dirty_.push_back(&side);
+}
+
 void WorldCore::rebuild_dirty() {
-  for (std::size_t i = 0; i < sides_.size(); ++i)
-    if (sides_[i]->dirty) rebuild(*sides_[i]);
+  // In creation order, as they stand in sides_: Bullet's lists, and so its
+  // results, follow the order the sides go back in. A rebuild marks no other
+  // side, so one pass empties the list.
+  if (dirty_.empty()) return;
+  std::sort(dirty_.begin(), dirty_.end(), [](const Side* a, const Side* b) { return a->serial < b->serial; });
+  for (std::size_t i = 0; i < dirty_.size(); ++i)
+    if (dirty_[i]->dirty) rebuild(*dirty_[i]);
+  dirty_.clear();
 }
 
 void WorldCore::add_body(Rigidbody& rb) {
@@ -243,7 +256,7 @@ void WorldCore::add_body(Rigidbody& rb) {
   rigid->setFlags(rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   side.object = std::move(rigid);
   side.applied = params_of(rb);
-  side.dirty = true;
+  mark_dirty(side);
   rb.side_ = &side;
   rb.clear_pending();
   rehome_below(rb.object());
@@ -327,21 +340,37 @@ void WorldCore::moved(Object& root) {
   if (root.children().empty() &&
       std::none_of(root.components().begin(), root.components().end(), [&](const auto& c) { return physics_type(*c); }))
     return;
-  std::vector<Rigidbody*> bodies;
-  std::vector<Collider*> colliders;
-  walk(root, [&](Object& o) {
-    for (const auto& comp : o.components()) {
-      if (!physics_type(*comp)) continue;  // most moves are of shapes alone: wheel models, cameras
-      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->side_) bodies.push_back(rb);
-      if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->entry_) colliders.push_back(c);
+  // Scratch lists kept between moves (a walking figure moves every frame).
+  // Nothing below calls back into the game before drain(), so a move made
+  // by a contact handler finds them free.
+  std::vector<Rigidbody*>& bodies = moved_bodies_;
+  std::vector<Collider*>& colliders = moved_colliders_;
+  bodies.clear();
+  colliders.clear();
+  std::vector<Object*>& stack = moved_stack_;
+  stack.assign(1, &root);
+  while (!stack.empty()) {
+    Object* o = stack.back();
+    stack.pop_back();
+    for (const auto& comp : o->components()) {
+      // Most moves are of shapes alone: wheel models, cameras. The registered
+      // types are exact, so the type tells the class.
+      const TypeInfo* t = &comp->type();
+      if (t == body_type_) {
+        if (auto* rb = static_cast<Rigidbody*>(comp.get()); rb->side_) bodies.push_back(rb);
+      } else if (t == box_type_ || t == capsule_type_) {
+        if (auto* c = static_cast<Collider*>(comp.get()); c->entry_) colliders.push_back(c);
+      }
     }
-  });
+    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
+  }
   if (bodies.empty() && colliders.empty()) return;
   // A move under a new parent may hand colliders to another body.
   for (Collider* c : colliders)
     if (c->entry_) rehome(*c->entry_);
   rebuild_dirty();
-  std::vector<Side*> touched;
+  std::vector<Side*>& touched = moved_touched_;
+  touched.clear();
   auto touch = [&](Side* s) {
     if (s && !s->marked) s->marked = true, touched.push_back(s);
   };
@@ -354,7 +383,7 @@ void WorldCore::moved(Object& root) {
     if (s->anchor->is_within(root))
       refresh_pose(*s, true);
     else
-      s->dirty = true;
+      mark_dirty(*s);
   }
   rebuild_dirty();
   drain();
@@ -374,7 +403,9 @@ void WorldCore::step(double dt) {
   stepping_ = true;
   remove_destroyed();
   sync_before_step(static_cast<float>(dt));
+  in_bullet_step_ = true;
   world_->stepSimulation(static_cast<btScalar>(dt), 1, static_cast<btScalar>(dt));
+  in_bullet_step_ = false;
   ++steps_;
   write_back();
   gather_events();
@@ -403,7 +434,7 @@ void WorldCore::sync_before_step(float dt) {
       detach_from_bullet(*e.side);
       e.applied = now;
       build_shape(e);
-      e.side->dirty = true;
+      mark_dirty(*e.side);
     }
   }
   // Bodies: a kinematic switch rebuilds, other settings apply in place.
@@ -417,7 +448,7 @@ void WorldCore::sync_before_step(float dt) {
     s->applied = now;
     if (kinematic_changed) {
       detach_from_bullet(*s);
-      s->dirty = true;
+      mark_dirty(*s);
     } else if (!s->dirty) {
       // A side waiting for its rebuild still holds the shape a collider
       // change above has just replaced; the rebuild applies the settings.

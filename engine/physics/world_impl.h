@@ -150,6 +150,8 @@ class WorldCore {
   glm::vec3 gravity() const { return gravity_; }
   void set_gravity(const glm::vec3& g);
   std::int64_t steps() const { return steps_; }
+  // Inside Bullet's own step, when nothing the game does can move anything.
+  bool in_bullet_step() const { return in_bullet_step_; }
 
   RaycastCar& add_vehicle(Rigidbody& chassis);
   void remove_vehicle(RaycastCar& car);
@@ -175,6 +177,7 @@ class WorldCore {
   void rehome(ColliderEntry& entry);   // into another side if its body changed
   void rehome_below(Object& root);
   void drop_entry(ColliderEntry& entry);
+  void mark_dirty(Side& side);  // its shape is rebuilt at the next rebuild_dirty
   void rebuild_dirty();
   void remove_destroyed();
   bool tearing_down() const { return !can_deliver(); }
@@ -215,6 +218,7 @@ class WorldCore {
 
   std::uint32_t next_serial_ = 1;
   std::vector<std::unique_ptr<Side>> sides_;  // creation order
+  std::vector<Side*> dirty_;   // the sides marked dirty, each once
   std::vector<Side*> moving_;  // the bodies and riding triggers among them, in the same order
   bool moving_stale_ = true;
   const TypeInfo* body_type_ = nullptr;
@@ -225,10 +229,15 @@ class WorldCore {
   std::vector<Pair> pairs_;  // touching pairs, by key
   std::vector<Delivery> queue_;
   bool stepping_ = false;
+  bool in_bullet_step_ = false;
   bool draining_ = false;
   std::vector<std::unique_ptr<RaycastCar>> vehicles_;
   std::vector<std::pair<int, Side*>> bodies_scratch_;
   std::vector<Touch> touches_;
+  std::vector<Object*> moved_stack_;
+  std::vector<Rigidbody*> moved_bodies_;
+  std::vector<Collider*> moved_colliders_;
+  std::vector<Side*> moved_touched_;
 };
 
 }  // namespace engine::physics_detail

@@ -1,6 +1,10 @@
 // Hooks in their order, activation, destruction, look-ups, templates, messages.
 #include "tests/engine/fixture.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <functional>
+
 using testing::ElementsAre;
 
 namespace test {
@@ -92,6 +96,55 @@ TEST_F(LifecycleTest, ChildrenFollowTheirParentsTransform) {
   EXPECT_NEAR(h->object("/Car").forward().x, 1.0f, 1e-4);
 }
 
+// The pose an object has from its own and its parents' local values, worked out afresh.
+glm::mat4 chain_matrix(const engine::Object& o) {
+  const glm::mat4 local = glm::translate(glm::mat4(1.0f), o.local_position()) * glm::mat4_cast(o.local_rotation()) *
+                          glm::scale(glm::mat4(1.0f), o.local_scale());
+  return o.parent() ? chain_matrix(*o.parent()) * local : local;
+}
+
+TEST_F(LifecycleTest, AWorldPoseReadOnceFollowsEveryLaterChangeAboveIt) {
+  // Each change comes after the hand's pose was read, so a pose kept from
+  // before it would show.
+  open_objects(R"([ { "name": "Car", "position": [10, 0, 0], "children": [
+                      { "name": "Seat", "position": [0, 1, 0], "children": [ { "name": "Hand", "position": [0.5, 0, 1] } ] } ] },
+                    { "name": "Crate", "position": [0, 20, 0], "components": [ { "type": "Rigidbody" }, { "type": "BoxCollider" } ],
+                      "children": [ { "name": "Lid", "position": [0, 0.5, 0] } ] },
+                    { "name": "Truck", "position": [-5, 0, 3], "rotation": [0, 45, 0] } ])");
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"grandparent moved", [&] { h->object("/Car").set_position({1, 2, 3}); }},
+      {"grandparent turned", [&] { h->object("/Car").set_euler_angles({0, 90, 0}); }},
+      {"parent turned locally", [&] { h->object("/Car/Seat").set_local_rotation(engine::quat_from_euler({30, 0, 0})); }},
+      {"parent scaled", [&] { h->object("/Car/Seat").set_local_scale({2, 2, 2}); }},
+      {"parent handed to another", [&] { h->object("/Car/Seat").set_parent(&h->object("/Truck")); }},
+      {"new parent moved", [&] { h->object("/Truck").set_local_position({7, 0, 7}); }},
+      {"hand itself moved", [&] { h->object("/Truck/Seat/Hand").set_position({0, 0, 0}); }},
+  };
+  const char* hand = "/Car/Seat/Hand";
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    (void)h->object(hand).position();
+    (void)h->object(hand).rotation();
+    change();
+    if (std::string(what) == "parent handed to another") hand = "/Truck/Seat/Hand";
+    const engine::Object& o = h->object(hand);
+    const glm::mat4 expected = chain_matrix(o);
+    EXPECT_EQ(o.world_matrix(), expected);
+    EXPECT_EQ(o.position(), glm::vec3(chain_matrix(*o.parent()) * glm::vec4(o.local_position(), 1.0f)));
+    EXPECT_EQ(o.rotation(), o.parent()->parent()->local_rotation() * o.parent()->local_rotation() * o.local_rotation());
+  }
+  // A pose set in the world lands there, under a parent moved since the last one.
+  h->object("/Truck").set_position({3, 0, -2});
+  h->object("/Truck/Seat/Hand").set_position({1, 1, 1});
+  EXPECT_LT(glm::distance(h->object("/Truck/Seat/Hand").position(), glm::vec3(1, 1, 1)), 1e-4f);
+  // A body's pose written by the physics step moves what hangs below it.
+  const float lid_before = h->object("/Crate/Lid").position().y;
+  h->frames(10);
+  const engine::Object& lid = h->object("/Crate/Lid");
+  EXPECT_LT(lid.position().y, lid_before - 0.01f);
+  EXPECT_EQ(lid.world_matrix(), chain_matrix(lid));
+}
+
 TEST_F(LifecycleTest, TemplateCopiesRemapReferencesInsideTheCopy) {
   content.write("prefabs/bullet.json", R"({ "format": 1, "object": { "name": "Bullet", "tag": "Pbullet",
       "components": [ { "type": "Probe", "label": "bullet", "target": "./Trail" } ],
@@ -115,6 +168,23 @@ TEST_F(LifecycleTest, TemplateCopiesRemapReferencesInsideTheCopy) {
   EXPECT_EQ(b.tag(), "Pbullet");
   EXPECT_EQ(b.get<Probe>()->target->path(), "/Bullet/Trail");
   EXPECT_THROW(h->scene().instantiate(engine::Template("nothing"), {}, glm::quat(1, 0, 0, 0)), engine::LoadError);
+}
+
+TEST_F(LifecycleTest, ATemplateCopiedAgainAfterItsFileChangedIsTheNewOne) {
+  // Parsed files are kept for reuse; a rewrite of the same length, at once,
+  // must still be seen, and a broken file is an error every time.
+  content.write("prefabs/flash.json", R"({ "format": 1, "object": { "name": "Flash1" } })");
+  open_objects(R"([ { "name": "World" } ])");
+  auto copy = [&] { return h->scene().instantiate(engine::Template("flash"), {}, glm::quat(1, 0, 0, 0)).name(); };
+  EXPECT_EQ(copy(), "Flash1");
+  EXPECT_EQ(copy(), "Flash1");
+  content.write("prefabs/flash.json", R"({ "format": 1, "object": { "name": "Flash2" } })");
+  EXPECT_EQ(copy(), "Flash2");
+  content.write("prefabs/flash.json", R"({ "format": 1, "object": { "name": "Flash2" )");
+  EXPECT_THROW(copy(), engine::LoadError);
+  EXPECT_THROW(copy(), engine::LoadError);
+  content.write("prefabs/flash.json", R"({ "format": 1, "object": { "name": "Flash3" } })");
+  EXPECT_EQ(copy(), "Flash3");
 }
 
 TEST_F(LifecycleTest, MessagesReachEveryComponentThatHandlesThem) {

@@ -41,6 +41,42 @@ TEST(VisualTest, TheLiveCameraWithTheHighestDepthDraws) {
   EXPECT_EQ(drawing(), "none");
 }
 
+TEST(VisualTest, OfEqualCamerasTheLaterInTheSceneDrawsWhateverTheOrderTheyCameIn) {
+  Harness h;
+  h.load_json(scene_of(R"([
+    { "name": "First", "components": [ { "type": "Camera", "depth": 1 } ] },
+    { "name": "Second", "children": [ { "name": "Inner" } ] },
+    { "name": "Third" }
+  ])"));
+  auto drawing = [&] {
+    engine::Camera* c = engine::drawing_camera(h.scene());
+    return c ? c->object().path() : std::string("none");
+  };
+  // Added at run time, before First in no list but the scene's order.
+  h.object("/Third").add<engine::Camera>().depth = 1;
+  EXPECT_EQ(drawing(), "/Third");
+  h.object("/Second/Inner").add<engine::Camera>().depth = 1;
+  EXPECT_EQ(drawing(), "/Third") << "made last, but earlier in the scene";
+  h.object("/Third").set_parent(&h.object("/Second"));
+  EXPECT_EQ(drawing(), "/Second/Third") << "after Inner among Second's children";
+  h.object("/Second/Inner").set_parent(nullptr);
+  EXPECT_EQ(drawing(), "/Inner") << "now the last root";
+  // Two on one object: the later one.
+  auto& extra = h.object("/First").add<engine::Camera>();
+  extra.depth = 3;
+  h.object("/First").add<engine::Camera>().depth = 3;
+  EXPECT_EQ(engine::drawing_camera(h.scene()), h.object("/First").components().back().get());
+  // A destroyed camera stops drawing at once and leaves the lists at the end of the frame.
+  h.scene().destroy(h.object("/First"));
+  EXPECT_EQ(drawing(), "/Inner");
+  h.frames(1);
+  EXPECT_EQ(drawing(), "/Inner");
+  h.scene().destroy(h.object("/Inner"));
+  h.scene().destroy(h.object("/Second"));
+  h.frames(1);
+  EXPECT_EQ(drawing(), "none");
+}
+
 TEST(VisualTest, TheCameraSeesForwardAheadAndRightOnTheRight) {
   Harness h;
   h.load_json(scene_of(R"([

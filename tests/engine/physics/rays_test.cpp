@@ -92,3 +92,52 @@ TEST_F(PhysicsRays, ABoxAsBigAsTheCityIsHitExactlyWherePeopleAndWheelsStand) {
 
 }  // namespace
 }  // namespace test
+
+#include "engine/physics/bullet_access.h"
+#include "engine/physics/rays.h"
+
+namespace test {
+namespace {
+
+// A car's wheel rays share one look at the broadphase per step; each must
+// still find what a ray of its own finds, ties between colliders included.
+TEST_F(PhysicsRays, RaysServedFromOneGatheredBoxHitWhatTheirOwnCastsHit) {
+  open(R"([ { "name": "Road", "position": [0, -0.5, 0], "components": [ { "type": "BoxCollider", "size": [40, 1, 40] } ] },
+            { "name": "Kerb", "position": [1, -0.5, 0], "components": [ { "type": "BoxCollider", "size": [2, 1, 6] } ] },
+            { "name": "Ramp", "position": [-1.5, 0, 1], "rotation": [10, 20, 0], "components": [
+              { "type": "BoxCollider", "size": [1.5, 0.4, 1.5] } ] },
+            { "name": "Bin", "position": [0.5, 0.3, -1.5], "components": [ { "type": "CapsuleCollider", "radius": 0.3, "height": 1 } ] },
+            { "name": "Sensor", "position": [0, 0.2, 0], "components": [ { "type": "BoxCollider", "size": [8, 0.3, 8], "isTrigger": true } ] },
+            { "name": "Crate", "position": [-0.5, 0.2, -1], "components": [ { "type": "Rigidbody", "isKinematic": true } ],
+              "children": [ { "name": "A", "components": [ { "type": "BoxCollider", "size": [0.5, 0.4, 0.5] } ] },
+                            { "name": "B", "position": [0.5, 0, 0], "components": [ { "type": "BoxCollider", "size": [0.5, 0.4, 0.5] } ] } ] },
+            { "name": "Car", "position": [0, 1, 0], "components": [ { "type": "Rigidbody", "isKinematic": true }, { "type": "BoxCollider", "size": [2, 0.5, 4] } ] } ])");
+  h->frames(2);
+  btDiscreteDynamicsWorld& bullet = engine::dynamics_world(world());
+  const btCollisionObject* car = engine::bullet_body(body("/Car"));
+  engine::physics_detail::RayCandidates gathered;
+  ASSERT_TRUE(gathered.gather(bullet, btVector3(-2.5f, -1.5f, -3), btVector3(2.5f, 1.5f, 3)));
+  int hits = 0;
+  for (float x = -2.0f; x <= 2.0f; x += 0.25f)
+    for (float z = -2.5f; z <= 2.5f; z += 0.25f) {
+      const btVector3 from(x, 1.0f, z), to(x, -0.9f + 0.1f * x, z + 0.2f);
+      ASSERT_TRUE(gathered.covers(from, to));
+      engine::physics_detail::ClosestSolidRay own(car), shared(car);
+      engine::physics_detail::cast_solid_ray(bullet, from, to, own);
+      gathered.cast(from, to, shared);
+      SCOPED_TRACE(testing::Message() << x << " " << z);
+      EXPECT_EQ(shared.m_collisionObject, own.m_collisionObject);
+      EXPECT_EQ(shared.m_closestHitFraction, own.m_closestHitFraction);
+      EXPECT_EQ(shared.child, own.child);
+      EXPECT_EQ(shared.normal, own.normal);
+      hits += own.hasHit();
+    }
+  EXPECT_GT(hits, 200);
+  // Rays leaving the box, or too long for the box test, are not served.
+  EXPECT_FALSE(gathered.covers(btVector3(0, 1, 0), btVector3(0, -2, 0)));
+  EXPECT_FALSE(gathered.covers(btVector3(2, 1, 0), btVector3(3, 0, 0)));
+  EXPECT_FALSE(engine::physics_detail::RayCandidates().covers(btVector3(0, 1, 0), btVector3(0, 0, 0)));
+}
+
+}  // namespace
+}  // namespace test
