@@ -3,6 +3,7 @@
 #include "engine/view/renderer.h"
 
 #include "engine/engine.h"
+#include "engine/physics/body.h"
 #include "engine/scene.h"
 #include "engine/view/shape_parts.h"
 
@@ -310,15 +311,20 @@ Renderer::~Renderer() {
 // matrices are built on the way down, characters' limbs swung as they go.
 void Renderer::walk(const Object& o, const glm::mat4& parent, const LimbPose* pose) {
   if (!o.active() || o.destroyed()) return;
+  const Rigidbody* body = nullptr;
   for (const auto& c : o.components()) {
     if (const auto* marker = dynamic_cast<const StaticGeometry*>(c.get()); marker && marker->enabled()) {
       static_.visit(*marker);
       return;
     }
+    if (!body) body = dynamic_cast<const Rigidbody*>(c.get());
   }
   const std::optional<LimbPose> own = poses_.character(o);
   const LimbPose* drawn_pose = own ? &*own : pose;
-  const glm::mat4 world = parent * (drawn_pose ? Poses::posed_local(o, *drawn_pose, own.has_value()) : local_matrix(o));
+  glm::mat4 world = parent * (drawn_pose ? Poses::posed_local(o, *drawn_pose, own.has_value()) : local_matrix(o));
+  // A body the physics moves is drawn gliding between its last two steps;
+  // what rides on it (wheels, a seated driver) goes with it.
+  if (body) world = body->drawn_correction(step_share_) * world;
   for (const auto& c : o.components()) {
     if (const auto* shape = dynamic_cast<const Shape*>(c.get())) {
       if (!shape->enabled() || shape->color.a <= 0.0f) continue;
@@ -332,6 +338,14 @@ void Renderer::walk(const Object& o, const glm::mat4& parent, const LimbPose* po
     }
   }
   for (const auto& child : o.children()) walk(*child, world, drawn_pose);
+}
+
+glm::mat4 Renderer::camera_glide(const Camera& camera) const {
+  // The body named by the camera, else the nearest one it is under.
+  const Object* o = camera.follows.empty() ? &camera.object() : camera.follows.try_get();
+  for (; o; o = o->parent())
+    if (const auto* body = o->get<Rigidbody>()) return body->drawn_correction(step_share_);
+  return glm::mat4(1.0f);
 }
 
 void Renderer::batch(const glm::vec3& eye, const Frustum& frustum, const DetailRanges& ranges,
@@ -459,6 +473,7 @@ void Renderer::draw(const Scene* scene, const DrawTarget& target, float scale, b
   if (scene) {
     static_.begin_frame();
     poses_.start(scene->engine().clock().now());
+    step_share_ = scene->engine().step_share();
     for (const auto& root : scene->roots()) walk(*root, glm::mat4(1.0f), nullptr);
     poses_.finish();
     static_.end_frame();
@@ -481,11 +496,14 @@ void Renderer::draw(const Scene* scene, const DrawTarget& target, float scale, b
   const int w = direct ? width : std::max(1, static_cast<int>(std::lround(width * scale)));
   const int h = direct ? height : std::max(1, static_cast<int>(std::lround(height * scale)));
 
-  const glm::vec3 eye = camera->object().position();
+  // A chase camera glides with the body it keeps to, so the two stay
+  // together on screen while the world goes smoothly by.
+  const glm::mat4 glide = camera_glide(*camera);
+  const glm::vec3 eye = glm::vec3(glide * glm::vec4(camera->object().position(), 1.0f));
   eye_ = eye;
   // The lens follows the target's shape, whatever share of it is drawn.
-  const glm::mat4 view_proj =
-      camera->projection_matrix(static_cast<float>(width) / static_cast<float>(height)) * camera->view_matrix();
+  const glm::mat4 view_proj = camera->projection_matrix(static_cast<float>(width) / static_cast<float>(height)) *
+                              camera->view_matrix() * glm::inverse(glide);
   last_view_proj_ = view_proj;
   last_width_ = width;
   last_height_ = height;

@@ -109,6 +109,7 @@ class Renderer {
   using Batches = std::array<std::array<std::vector<Instance>, kMeshDetails>, kMeshKinds>;
 
   void walk(const Object& o, const glm::mat4& parent, const LimbPose* pose);
+  glm::mat4 camera_glide(const Camera& camera) const;
   void batch(const glm::vec3& eye, const Frustum& frustum, const DetailRanges& ranges, float pixels_per_radian);
   void upload_still();
   void draw_batches(const Batches& batches, bool see_through, std::size_t& offset);
@@ -134,6 +135,7 @@ class Renderer {
   std::vector<SeeThroughItem> far_first_;
   std::vector<Instance> uploads_;
   glm::vec3 eye_{0.0f};
+  float step_share_ = 0.0f;  // this frame's share of a physics step past the last one
 
   StaticBatches static_;
   OcclusionBuffer occlusion_;

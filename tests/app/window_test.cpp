@@ -442,6 +442,78 @@ const std::string kCoarse = "--frame-time 0.05";
 // WATCH VIDEO in the real window: a card with a countdown over the garage,
 // which takes the presses under it, then the reward, once; interstitials
 // only with the setting, as a card the close button ends.
+std::string glide_scene(bool riding) {
+  return std::string(R"({ "format": 1, "objects": [
+  { "name": "Sun", "rotation": [50, -30, 0], "components": [ { "type": "SunLight" } ] },
+  { "name": "Still", "position": [0, 2, -14], "components": [ { "type": "Camera", "clearColor": [0.6, 0.75, 0.9, 1] } ] },
+  { "name": "Post", "position": [0, 1, 0], "components": [ { "type": "Shape", "size": [0.6, 2, 0.6], "color": [0.9, 0.1, 0.9, 1] } ] },
+  { "name": "Runner", "position": [-5, 1, 0], "components": [
+    { "type": "Rigidbody", "useGravity": false, "drag": 0, "angularDrag": 0 }, { "type": "BoxCollider", "isTrigger": true },
+    { "type": "Shape", "size": [1, 1, 1], "color": [0.1, 0.9, 0.9, 1] } ],
+    "children": [ { "name": "Rider", "active": )") +
+         (riding ? "true" : "false") + R"(, "position": [0, 1, -14],
+      "components": [ { "type": "Camera", "depth": 1, "clearColor": [0.6, 0.75, 0.9, 1] } ] } ] }
+] })";
+}
+
+class GlideTest : public WindowGameTest {
+ protected:
+  void SetUp() override {
+    WindowGameTest::SetUp();
+    fs::create_directories(dir / "content/scenes");
+    std::ofstream(dir / "content/build.json") << R"({ "format": 1, "scenes": ["Glide", "Ride"] })";
+    std::ofstream(dir / "content/scenes/Glide.json") << glide_scene(false);
+    std::ofstream(dir / "content/scenes/Ride.json") << glide_scene(true);
+  }
+  // The middle of a colour's pixels across the picture.
+  static float middle_x(const Picture& p, glm::vec3 colour) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < p.height; y += 2)
+      for (int x = 0; x < p.width; ++x)
+        if (distance(p.at(x, y), colour) < 0.3f) sum += x, ++n;
+    return n ? static_cast<float>(sum / n) : -1.0f;
+  }
+  // How far the colour moves across the picture from each frame to the next.
+  std::vector<float> moves(const std::string& scene, glm::vec3 colour) {
+    std::string script = "load " + scene + "\nset /Runner:Rigidbody.velocity [3, 0, 0]\nframes 3\n";
+    for (int i = 0; i < 12; ++i) script += "frames 1\nscreenshot g" + std::to_string(i) + ".png\n";
+    const Result r = play(script, "--content content");
+    EXPECT_EQ(r.code, 0) << r.errors;
+    std::vector<float> out;
+    float last = -1;
+    for (int i = 0; i < 12; ++i) {
+      const float x = middle_x(read_png(dir / ("g" + std::to_string(i) + ".png")), colour);
+      EXPECT_GE(x, 0.0f) << "frame " << i;
+      if (i > 0) out.push_back(x - last);
+      last = x;
+    }
+    return out;
+  }
+};
+
+// Physics steps come 50 times a second and frames 60: a body at a steady
+// speed, drawn where its last step left it, would stand still on one frame
+// in six and jump on the next. Drawn between its steps it glides the same
+// distance every frame, seen from a still camera; and the world glides past
+// a camera that rides on a moving body.
+TEST_F(GlideTest, AMovingBodyAndTheWorldPastARidingCameraMoveEvenlyEveryFrame) {
+  struct Case {
+    const char* scene;
+    glm::vec3 colour;  // what is followed across the picture
+    float sign;        // the way it goes
+  };
+  for (const Case& c : {Case{"Glide", {0.1f, 0.9f, 0.9f}, 1.0f}, Case{"Ride", {0.9f, 0.1f, 0.9f}, -1.0f}}) {
+    SCOPED_TRACE(c.scene);
+    const std::vector<float> m = moves(c.scene, c.colour);
+    ASSERT_EQ(m.size(), 11u);
+    float mean = 0;
+    for (float d : m) mean += d / static_cast<float>(m.size());
+    EXPECT_GT(mean * c.sign, 1.5f) << "it moves across the picture";
+    for (float d : m) EXPECT_NEAR(d, mean, 0.3f * std::abs(mean)) << "no frame stands still or jumps";
+  }
+}
+
 TEST_F(WindowGameTest, TheRewardedCardPaysOnceAfterItsCountdownAndInterstitialsNeedTheirSetting) {
   Harness layout;
   layout.load("Garage");
