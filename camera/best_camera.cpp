@@ -9,13 +9,13 @@ void BestCamera::start() {
   Camera->set_euler_angles({0.0f, 0.0f, 0.0f});
 }
 
-void BestCamera::update() {
-  const auto& touches = engine().input().touches();
+void DragLook::update(engine::Engine& engine, const engine::ObjectRef& camera, float yaw_gain, float pitch_gain) {
+  const auto& touches = engine.input().touches();
   if (touches.empty()) return;
   // Only the first touch counts; a second finger changes nothing.
   const engine::Touch& touch = touches.front();
-  const float w = engine().screen_width();
-  const float h = engine().screen_height();
+  const float w = engine.screen_width();
+  const float h = engine.screen_height();
   const glm::vec3 at{touch.position.x, h - touch.position.y, 0.0f};
   if (touch.phase == engine::TouchPhase::Began) {
     firstpoint = at;
@@ -24,10 +24,14 @@ void BestCamera::update() {
   }
   if (touch.phase == engine::TouchPhase::Moved) {
     secondpoint = at;
-    xAngle = xAngTemp + (secondpoint.x - firstpoint.x) * 180.0f / w;
-    yAngle = yAngTemp + (secondpoint.y - firstpoint.y) * -90.0f / h;
-    Camera->set_euler_angles({yAngle, xAngle, 0.0f});
+    xAngle = xAngTemp + (secondpoint.x - firstpoint.x) * yaw_gain / w;
+    yAngle = yAngTemp + (secondpoint.y - firstpoint.y) * pitch_gain / h;
+    camera->set_euler_angles({yAngle, xAngle, 0.0f});
   }
+}
+
+void BestCamera::update() {
+  DragLook{firstpoint, secondpoint, xAngle, yAngle, xAngTemp, yAngTemp}.update(engine(), Camera, 180.0f, -90.0f);
 }
 
 void BestCamera::describe(engine::TypeBuilder<BestCamera>& t) {

@@ -10,6 +10,20 @@
 
 #include <glm/vec3.hpp>
 
+// One frame of drag-to-look, shared by this camera and the sniper's scope:
+// the first touch's drag turns `camera` from the angles it had when the
+// drag began, `yaw_gain` degrees for the full screen width and `pitch_gain`
+// for the full height. The state is the component's own fields.
+struct DragLook {
+  glm::vec3& firstpoint;
+  glm::vec3& secondpoint;
+  float& xAngle;
+  float& yAngle;
+  float& xAngTemp;
+  float& yAngTemp;
+  void update(engine::Engine& engine, const engine::ObjectRef& camera, float yaw_gain, float pitch_gain);
+};
+
 class BestCamera : public engine::Component {
  public:
   engine::ObjectRef Camera;

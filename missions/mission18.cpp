@@ -3,6 +3,7 @@
 // (the briefing) or from the arrival at the tower.
 #include "missions/mission18.h"
 
+#include "camera/best_camera.h"
 #include "combat/health.h"
 #include "combat/helpers.h"
 #include "engine/engine.h"
@@ -125,23 +126,7 @@ void BestCameralvl18::start() {
 }
 
 void BestCameralvl18::update() {
-  const auto& touches = engine().input().touches();
-  if (touches.empty()) return;
-  const engine::Touch& touch = touches.front();  // a second finger changes nothing
-  const float w = engine().screen_width();
-  const float h = engine().screen_height();
-  const glm::vec3 at{touch.position.x, h - touch.position.y, 0.0f};
-  if (touch.phase == engine::TouchPhase::Began) {
-    firstpoint = at;
-    xAngTemp = xAngle;
-    yAngTemp = yAngle;
-  }
-  if (touch.phase == engine::TouchPhase::Moved) {
-    secondpoint = at;
-    xAngle = xAngTemp + (secondpoint.x - firstpoint.x) * 150.0f / w;
-    yAngle = yAngTemp + (secondpoint.y - firstpoint.y) * -50.0f / h;
-    Camera->set_euler_angles({yAngle, xAngle, 0.0f});
-  }
+  DragLook{firstpoint, secondpoint, xAngle, yAngle, xAngTemp, yAngTemp}.update(engine(), Camera, 150.0f, -50.0f);
 }
 
 void BestCameralvl18::describe(engine::TypeBuilder<BestCameralvl18>& t) {
