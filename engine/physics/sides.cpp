@@ -72,6 +72,13 @@ void WorldCore::build_shape(ColliderEntry& entry) {
     entry.shape = std::make_unique<btCapsuleShape>(radius, length);
 }
 
+// A body with one collider needs no compound round it when the collider
+// sits at the body's origin.
+bool WorldCore::direct_body(const Side& side) {
+  return side.colliders.size() == 1 &&
+         is_identity(side.colliders[0]->local);
+}
+
 void WorldCore::rebuild(Side& side) {
   side.dirty = false;
   detach_from_bullet(side);
@@ -85,10 +92,15 @@ void WorldCore::rebuild(Side& side) {
   }
 
   btCollisionShape* shape = &side.empty;
-  side.direct = false;
+  side.direct = side.offset = false;
+  side.to_anchor.setIdentity();
   side.compound.reset();
-  if (side.colliders.size() == 1 && (side.kind != SideKind::Body || is_identity(side.colliders[0]->local))) {
+  if (side.colliders.size() == 1 && (side.kind != SideKind::Body || direct_body(side))) {
     side.direct = true;
+    // A body's pose goes back to its anchor after each step; at its origin
+    // the collider's pose is the anchor's.
+    side.offset = side.kind == SideKind::Body && !is_identity(side.colliders[0]->local);
+    if (side.offset) side.to_anchor = side.colliders[0]->local.inverse();
     shape = side.colliders[0]->shape.get();
   } else if (!side.colliders.empty()) {
     side.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(side.colliders.size()));

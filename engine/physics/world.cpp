@@ -69,6 +69,16 @@ void walk(Object& root, const F& visit) {
   }
 }
 
+// The collider's fields against what its shape was built from, as its
+// shape() would give them.
+bool unchanged(const BoxCollider& c, const ColliderShape& s) {
+  return c.center == s.center && c.size == s.size && c.isTrigger == s.trigger;
+}
+bool unchanged(const CapsuleCollider& c, const ColliderShape& s) {
+  return c.center == s.center && c.radius == s.size.x && c.height == s.size.y && s.size.z == 0.0f &&
+         c.direction == s.axis && c.isTrigger == s.trigger;
+}
+
 int depth_of(const Object& o) {
   int d = 0;
   for (const Object* p = o.parent(); p; p = p->parent()) ++d;
@@ -228,6 +238,7 @@ void WorldCore::drop_entry(ColliderEntry& entry) {
   unplace(entry);
   entry.collider->entry_ = nullptr;
   std::erase_if(entries_, [&](const auto& e) { return e.get() == &entry; });
+  polls_stale_ = true;
 }
 
 void WorldCore::mark_dirty(Side& side) {
@@ -299,6 +310,7 @@ void WorldCore::add_collider(Collider& c) {
   entry->applied = c.shape();
   ColliderEntry& ref = *entry;
   entries_.push_back(std::move(entry));
+  polls_stale_ = true;
   c.entry_ = &ref;
   build_shape(ref);
   place(ref);
@@ -418,12 +430,23 @@ void WorldCore::sync_before_step(float dt) {
   // other change rebuilds its shape.
   // The city has hundreds of colliders spread over memory: ask for the next
   // ones early, so their reads overlap instead of waiting one by one.
+  // Colliders come and go between steps, not within this look.
+  if (polls_stale_) {
+    polls_stale_ = false;
+    polls_.clear();
+    polls_.reserve(entries_.size());
+    for (auto& e : entries_) polls_.push_back(Poll{e->collider, e.get(), dynamic_cast<const BoxCollider*>(e->collider) != nullptr, e->applied});
+  }
   constexpr std::size_t kAhead = 8;
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (i + 2 * kAhead < entries_.size()) __builtin_prefetch(entries_[i + 2 * kAhead].get());
-    if (i + kAhead < entries_.size()) __builtin_prefetch(entries_[i + kAhead]->collider);
-    ColliderEntry& e = *entries_[i];
+  for (std::size_t i = 0; i < polls_.size(); ++i) {
+    if (i + kAhead < polls_.size()) __builtin_prefetch(polls_[i + kAhead].collider);
+    Poll& p = polls_[i];
+    if (p.box ? unchanged(static_cast<const BoxCollider&>(*p.collider), p.applied)
+              : unchanged(static_cast<const CapsuleCollider&>(*p.collider), p.applied))
+      continue;
+    ColliderEntry& e = *p.entry;
     const ColliderShape now = e.collider->shape();
+    p.applied = now;
     if (now == e.applied) continue;
     if (now.trigger != e.applied.trigger) {
       unplace(e);
@@ -445,8 +468,10 @@ void WorldCore::sync_before_step(float dt) {
     const BodyParams now = params_of(*s->body);
     if (now == s->applied) continue;
     const bool kinematic_changed = now.kinematic != s->applied.kinematic;
+    const bool direct_was = s->direct;
     s->applied = now;
-    if (kinematic_changed) {
+    // Frozen turning decides whether the body's shape needs a compound.
+    if (kinematic_changed || (!s->dirty && s->colliders.size() == 1 && direct_body(*s) != direct_was)) {
       detach_from_bullet(*s);
       mark_dirty(*s);
     } else if (!s->dirty) {
@@ -506,7 +531,7 @@ void WorldCore::write_back() {
     btRigidBody& r = *s->rigid();
     Rigidbody& rb = *s->body;
     if (!s->applied.kinematic) {
-      const btTransform& t = r.getWorldTransform();
+      const btTransform t = s->offset ? r.getWorldTransform() * s->to_anchor : r.getWorldTransform();
       rb.step_from_pos_ = s->anchor->position();
       rb.step_from_rot_ = s->anchor->rotation();
       s->anchor->set_pose_from_physics(to_glm(t.getOrigin()), to_glm(t.getRotation()));
