@@ -10,11 +10,13 @@
 // civilians are moved by their scripts every frame), the riding triggers' and
 // kinematic bodies' poses, each car's engine, brakes and steering. Without
 // the replay (`Scene1_Traffic_BareBullet_Unmoved`) the walkers stand still
-// and the cars drive straight on.
+// and the cars drive straight on. Bare Bullet runs its own contact tests;
+// `Scene1_Traffic_BareBullet_EngineTests` gives it the engine's (capsule on box).
 #include "app/game_types.h"
 #include "engine/clock.h"
 #include "engine/engine.h"
 #include "engine/physics/bullet_access.h"
+#include "engine/physics/capsule_box.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rays.h"
 #include "engine/physics/vehicle.h"
@@ -70,6 +72,11 @@ void game_speed(benchmark::State& state, double frame_time) {
   state.counters["game_seconds_per_second"] =
       benchmark::Counter(kGameSeconds, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["cars"] = static_cast<double>(cars.size());
+  // Bullet's census at the end: broadphase pairs (boxes that overlap) and
+  // contact manifolds (pairs whose shapes met or nearly met).
+  btDiscreteDynamicsWorld& world = engine::dynamics_world(*e->scene()->system<engine::PhysicsWorld>());
+  state.counters["pairs"] = world.getPairCache()->getNumOverlappingPairs();
+  state.counters["manifolds"] = world.getDispatcher()->getNumManifolds();
 }
 
 void BM_Scene1_Traffic(benchmark::State& state) { game_speed(state, engine::Clock::kFixedStep); }
@@ -180,7 +187,8 @@ struct BareWorld {
   const Recording* replay = nullptr;
   int next = 0;  // the recorded step to replay next
 
-  BareWorld(engine::Engine& e, const Recording* recording) : replay(recording) {
+  BareWorld(engine::Engine& e, const Recording* recording, bool engine_tests) : replay(recording) {
+    if (engine_tests) engine::physics_detail::use_capsule_box(dispatcher);
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);  // as the binding runs it: what stands still sleeps
     btDiscreteDynamicsWorld& source = engine::dynamics_world(*e.scene()->system<engine::PhysicsWorld>());
@@ -271,7 +279,7 @@ struct BareWorld {
   }
 };
 
-void bare_bullet(benchmark::State& state, bool replayed) {
+void bare_bullet(benchmark::State& state, bool replayed, bool engine_tests = false) {
   const int steps = static_cast<int>(kGameSeconds / engine::Clock::kFixedStep);
   Recording recording;
   if (replayed) recording = record_run(steps);
@@ -280,7 +288,7 @@ void bare_bullet(benchmark::State& state, bool replayed) {
   double height = 0.0, speed = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto bare = std::make_unique<BareWorld>(*e, replayed ? &recording : nullptr);
+    auto bare = std::make_unique<BareWorld>(*e, replayed ? &recording : nullptr, engine_tests);
     bodies = bare->objects.size();
     state.ResumeTiming();
     for (int i = 0; i < steps; ++i) bare->step();
@@ -306,6 +314,10 @@ void bare_bullet(benchmark::State& state, bool replayed) {
 
 void BM_Scene1_Traffic_BareBullet(benchmark::State& state) { bare_bullet(state, true); }
 BENCHMARK(BM_Scene1_Traffic_BareBullet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same, with the contact tests the engine gives Bullet (capsule on box).
+void BM_Scene1_Traffic_BareBullet_EngineTests(benchmark::State& state) { bare_bullet(state, true, true); }
+BENCHMARK(BM_Scene1_Traffic_BareBullet_EngineTests)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_Scene1_Traffic_BareBullet_Unmoved(benchmark::State& state) { bare_bullet(state, false); }
 BENCHMARK(BM_Scene1_Traffic_BareBullet_Unmoved)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -34,6 +34,8 @@ btScalar damping_for(float drag) {
   return static_cast<btScalar>(1.0 - std::pow(1.0 / (1.0 + drag * dt), 1.0 / dt));
 }
 
+bool all_frozen(const glm::vec3& frozen) { return frozen.x >= 0.5f && frozen.y >= 0.5f && frozen.z >= 0.5f; }
+
 btVector3 free_axes(const glm::vec3& frozen) {
   return btVector3(frozen.x >= 0.5f ? 0.0f : 1.0f, frozen.y >= 0.5f ? 0.0f : 1.0f, frozen.z >= 0.5f ? 0.0f : 1.0f);
 }
@@ -73,10 +75,12 @@ void WorldCore::build_shape(ColliderEntry& entry) {
 }
 
 // A body with one collider needs no compound round it when the collider
-// sits at the body's origin.
+// sits at the body's origin, or when the body cannot turn: then where its
+// centre of mass lies changes nothing in how it moves (the city's walkers
+// and the hero, capsules lifted to stand on their feet).
 bool WorldCore::direct_body(const Side& side) {
   return side.colliders.size() == 1 &&
-         is_identity(side.colliders[0]->local);
+         (is_identity(side.colliders[0]->local) || all_frozen(side.applied.freeze_rotation));
 }
 
 void WorldCore::rebuild(Side& side) {

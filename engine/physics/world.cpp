@@ -4,6 +4,7 @@
 
 #include "engine/clock.h"
 #include "engine/engine.h"
+#include "engine/physics/capsule_box.h"
 #include "engine/physics/convert.h"
 
 #include <algorithm>
@@ -88,6 +89,7 @@ int depth_of(const Object& o) {
 }  // namespace
 
 WorldCore::WorldCore(Scene& scene) : scene_(scene), dispatcher_(&config_) {
+  use_capsule_box(dispatcher_);
   filter_ = std::make_unique<PairFilter>();
   world_ = std::make_unique<SweptWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
@@ -235,6 +237,7 @@ void WorldCore::rehome_below(Object& root) {
 }
 
 void WorldCore::drop_entry(ColliderEntry& entry) {
+  ++layout_stamp_;
   unplace(entry);
   entry.collider->entry_ = nullptr;
   std::erase_if(entries_, [&](const auto& e) { return e.get() == &entry; });
@@ -260,6 +263,7 @@ void WorldCore::rebuild_dirty() {
 
 void WorldCore::add_body(Rigidbody& rb) {
   if (rb.side_) return;
+  ++layout_stamp_;
   Side& side = new_side(SideKind::Body, rb.object());
   side.body = &rb;
   auto rigid = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &side.empty));
@@ -279,6 +283,7 @@ void WorldCore::add_body(Rigidbody& rb) {
 void WorldCore::remove_body(Rigidbody& rb) {
   Side* side = rb.side_;
   if (!side) return;
+  ++layout_stamp_;
   rb.side_ = nullptr;  // from here on no collider finds it
   rb.clear_pending();
   std::vector<ColliderEntry*> riders = side->colliders;
@@ -304,6 +309,7 @@ void WorldCore::remove_body(Rigidbody& rb) {
 
 void WorldCore::add_collider(Collider& c) {
   if (c.entry_) return;
+  ++layout_stamp_;
   auto entry = std::make_unique<ColliderEntry>();
   entry->collider = &c;
   entry->serial = next_serial_++;
@@ -341,6 +347,10 @@ void WorldCore::remove_destroyed() {
 
 // ---- teleports ------------------------------------------------------------
 
+namespace {
+constexpr std::size_t kMaxScans = 4096;
+}  // namespace
+
 bool WorldCore::physics_type(const Component& c) const {
   const TypeInfo* t = &c.type();
   return t == body_type_ || t == box_type_ || t == capsule_type_;
@@ -359,23 +369,38 @@ void WorldCore::moved(Object& root) {
   std::vector<Collider*>& colliders = moved_colliders_;
   bodies.clear();
   colliders.clear();
-  std::vector<Object*>& stack = moved_stack_;
-  stack.assign(1, &root);
-  while (!stack.empty()) {
-    Object* o = stack.back();
-    stack.pop_back();
-    for (const auto& comp : o->components()) {
-      // Most moves are of shapes alone: wheel models, cameras. The registered
-      // types are exact, so the type tells the class.
-      const TypeInfo* t = &comp->type();
-      if (t == body_type_) {
-        if (auto* rb = static_cast<Rigidbody*>(comp.get()); rb->side_) bodies.push_back(rb);
-      } else if (t == box_type_ || t == capsule_type_) {
-        if (auto* c = static_cast<Collider*>(comp.get()); c->entry_) colliders.push_back(c);
+  if (scans_.size() > kMaxScans) scans_.clear();  // objects long gone
+  MoveScan& scan = scans_[&root];
+  // An object moving for the first time, or under a new parent, may have
+  // changed what lies below any other: every scan is walked again.
+  if (scan.stamp == 0 || scan.parent != root.parent()) ++layout_stamp_;
+  if (scan.stamp != layout_stamp_) {
+    scan.stamp = layout_stamp_;
+    scan.parent = root.parent();
+    scan.bodies.clear();
+    scan.colliders.clear();
+    std::vector<Object*>& stack = moved_stack_;
+    stack.assign(1, &root);
+    while (!stack.empty()) {
+      Object* o = stack.back();
+      stack.pop_back();
+      for (const auto& comp : o->components()) {
+        // Most moves are of shapes alone: wheel models, cameras. The registered
+        // types are exact, so the type tells the class.
+        const TypeInfo* t = &comp->type();
+        if (t == body_type_) {
+          if (auto* rb = static_cast<Rigidbody*>(comp.get()); rb->side_) scan.bodies.push_back(rb);
+        } else if (t == box_type_ || t == capsule_type_) {
+          if (auto* c = static_cast<Collider*>(comp.get()); c->entry_) scan.colliders.push_back(c);
+        }
       }
+      for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
     }
-    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
   }
+  for (Rigidbody* rb : scan.bodies)
+    if (rb->side_) bodies.push_back(rb);
+  for (Collider* c : scan.colliders)
+    if (c->entry_) colliders.push_back(c);
   if (bodies.empty() && colliders.empty()) return;
   // A move under a new parent may hand colliders to another body.
   for (Collider* c : colliders)

@@ -248,6 +248,17 @@ class WorldCore {
   std::vector<std::unique_ptr<RaycastCar>> vehicles_;
   std::vector<std::pair<int, Side*>> bodies_scratch_;
   std::vector<Touch> touches_;
+  // What a move's walk found below each object that moves (the walkers
+  // move every frame): good while no physics component came or went and no
+  // object was moved under a new parent since (layout_stamp_ counts those).
+  struct MoveScan {
+    std::uint64_t stamp = 0;  // 0: never walked
+    const Object* parent = nullptr;
+    std::vector<Rigidbody*> bodies;
+    std::vector<Collider*> colliders;
+  };
+  std::unordered_map<const Object*, MoveScan> scans_;
+  std::uint64_t layout_stamp_ = 1;
   std::vector<Object*> moved_stack_;
   std::vector<Rigidbody*> moved_bodies_;
   std::vector<Collider*> moved_colliders_;
