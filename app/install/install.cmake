@@ -45,6 +45,8 @@ foreach(size ${SHEIKH_ICON_SIZES})
     DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps")
 endforeach()
 install(FILES "${man_page}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+# Debian asks every package for its notice; ImGui, linked in, requires its own.
+install(FILES "${CMAKE_CURRENT_LIST_DIR}/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 # The .deb: `cmake --build build --target package` (or cpack in build/).
 set(CPACK_GENERATOR DEB)
