@@ -4,7 +4,7 @@
 
 #include "engine/clock.h"
 #include "engine/engine.h"
-#include "engine/physics/capsule_box.h"
+#include "engine/physics/bullet_setup.h"
 #include "engine/physics/convert.h"
 
 #include <algorithm>
@@ -89,7 +89,7 @@ int depth_of(const Object& o) {
 }  // namespace
 
 WorldCore::WorldCore(Scene& scene) : scene_(scene), dispatcher_(&config_) {
-  use_capsule_box(dispatcher_);
+  set_up_bullet(dispatcher_, broadphase_);
   filter_ = std::make_unique<PairFilter>();
   world_ = std::make_unique<SweptWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
