@@ -11,7 +11,7 @@ namespace engine::physics_detail {
 // place of Bullet's general convex one.
 void use_capsule_box(btCollisionDispatcher& dispatcher);
 
-// Both, and a broadphase whose moving boxes reach ahead along their motion.
+// Both, and a broadphase whose moving boxes reach a little ahead along their motion.
 void set_up_bullet(btCollisionDispatcher& dispatcher, btDbvtBroadphase& broadphase);
 
 }  // namespace engine::physics_detail

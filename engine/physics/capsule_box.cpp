@@ -185,11 +185,13 @@ void use_capsule_box(btCollisionDispatcher& dispatcher) {
 void set_up_bullet(btCollisionDispatcher& dispatcher, btDbvtBroadphase& broadphase) {
   use_capsule_box(dispatcher);
   // A moving body's box in the broadphase tree reaches ahead along its
-  // motion by its own half size twice over, so that a car at speed leaves it
-  // (and is taken out, put back and checked against the whole tree again)
-  // every few steps instead of every step. Wider boxes only make more
-  // candidate pairs; which shapes touch is decided exactly as before.
-  broadphase.m_prediction = 2;
+  // motion by a quarter of its own half size, so that a car at speed leaves
+  // it (and is taken out, put back and checked against the whole tree
+  // again) every few steps instead of every step. Wider boxes only make more
+  // candidate pairs, and which shapes touch is decided exactly as before;
+  // but a fast bullet's sweep meets every box on its way, so more reach
+  // costs a gunfight more than it saves the traffic.
+  broadphase.m_prediction = 0.25f;
 }
 
 }  // namespace engine::physics_detail
