@@ -23,18 +23,9 @@ int GuiPass::keep(const std::string& s) {
   return static_cast<int>(strings_used_++);
 }
 
-void GuiPass::push(GuiItem::Kind kind, const ScreenRect& rect, int texture, int text) {
-  // Only numbers: the joystick alone sends a few hundred strips a frame.
-  draws_.push_back({kind, texture, text, depth, rect, color});
-  items_made_ = false;
-}
-
-void GuiPass::draw_texture(const ScreenRect& rect, const std::string& texture) {
-  push(GuiItem::Kind::Texture, rect, keep(texture), -1);
-}
-
 void GuiPass::label(const ScreenRect& rect, const std::string& text) {
-  push(GuiItem::Kind::Label, rect, -1, keep(text));
+  draws_.push_back({GuiItem::Kind::Label, -1, keep(text), depth, rect, color});
+  items_made_ = false;
 }
 
 const std::vector<GuiItem>& GuiPass::items() const {

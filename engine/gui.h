@@ -34,7 +34,11 @@ class GuiPass {
   float screen_height() const { return height_; }
   double delta() const { return delta_; }  // game time of this frame
 
-  void draw_texture(const ScreenRect& rect, const std::string& texture);
+  void draw_texture(const ScreenRect& rect, const std::string& texture) {
+    // Inline: the joystick and the map send a few hundred plain strips a frame.
+    draws_.push_back({GuiItem::Kind::Texture, texture.empty() ? -1 : keep(texture), -1, depth, rect, color});
+    items_made_ = false;
+  }
   void label(const ScreenRect& rect, const std::string& text);
 
   // The list as drawn so far this pass. Headless, nobody may ever read it,
@@ -62,7 +66,6 @@ class GuiPass {
     Color color;
   };
   int keep(const std::string& s);
-  void push(GuiItem::Kind kind, const ScreenRect& rect, int texture, int text);
 
   std::vector<Draw> draws_;
   std::vector<std::string> strings_;

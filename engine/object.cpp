@@ -59,6 +59,7 @@ void Object::refresh_active(bool parent_active) {
   if (now == active_in_scene_) return;
   active_in_scene_ = now;
   scene_->note_change();
+  for (const auto& c : components_) c->object_live_ = now;
   if (!now) scene_->engine().end_routines_of(*this);
   // Index loops: hooks may add components or children while we walk.
   for (std::size_t i = 0; i < components_.size(); ++i) scene_->refresh_component(*components_[i]);

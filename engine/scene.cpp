@@ -41,6 +41,7 @@ Component& Scene::add_component(Object& object, const TypeInfo& type) {
   object.components_.push_back(std::move(c));
   components_.push_back(&ref);
   note_change();
+  ref.object_live_ = object.active_in_scene_ && !object.destroyed_;
   if (type.has_update) updaters_.push_back(&ref);
   if (type.has_fixed_update) fixed_updaters_.push_back(&ref);
   if (type.has_gui) gui_drawers_.push_back(&ref);
@@ -287,6 +288,7 @@ void Scene::destroy(Object& object, double delay) {
     Object* o = stack.back();
     stack.pop_back();
     o->destroyed_ = true;
+    for (const auto& c : o->components_) c->object_live_ = false;
     for (auto& child : o->children_) stack.push_back(child.get());
   }
   to_destroy_.push_back(object.handle_);
@@ -365,6 +367,7 @@ void Scene::run_destroy_hooks(Object& object) {
       engine_->guarded(c, "on_destroy", [&] { c->on_destroy(); });
     }
     o->active_in_scene_ = false;
+    for (const auto& c : o->components_) c->object_live_ = false;
   }
   note_change();
 }
