@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,8 @@ struct ScreenRect;
 
 namespace engine::view {
 
+class UiGl;
+
 class UiPainter {
  public:
   UiPainter(const std::string& content_dir, DebugLog& log);  // needs a current OpenGL context
@@ -44,6 +47,9 @@ class UiPainter {
   // everything in the top right corner; "" for none. Lines of "name\tvalue"
   // line up in two columns.
   void set_overlay(std::string_view text) { overlay_.assign(text); }
+
+  // Draw calls of the last draw.
+  int draw_calls() const;
 
   // The font file the texts use, or "" for ImGui's own small font.
   const std::string& font_file() const { return font_file_; }
@@ -62,6 +68,7 @@ class UiPainter {
   void draw_overlay(ImDrawList* dl, float width);
 
   ImGuiContext* context_ = nullptr;
+  std::unique_ptr<UiGl> gl_;
   Pictures pictures_;
   std::string font_file_;
   ImFont* fonts_[3] = {nullptr, nullptr, nullptr};

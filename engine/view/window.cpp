@@ -498,6 +498,7 @@ std::string Window::video_driver() const { return impl_->video_driver(); }
 bool Window::has_sound() const { return impl_->audio != 0; }
 glm::ivec2 Window::drawable_size() const { return impl_->drawable(); }
 int Window::draw_calls() const { return impl_->renderer->draw_calls(); }
+int Window::ui_draw_calls() const { return impl_->painter->draw_calls(); }
 
 void Window::set_resolution(bool dynamic, float scale) {
   impl_->dynamic = dynamic;
