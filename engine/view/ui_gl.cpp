@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 namespace engine::view {
 
@@ -94,10 +93,8 @@ UiGl::~UiGl() {
 void UiGl::draw(const ImDrawData& data, int width, int height) {
   draw_calls_ = 0;
   if (width <= 0 || height <= 0 || data.TotalVtxCount == 0) return;
-  static const int mode = getenv("UIGL") ? atoi(getenv("UIGL")) : 0;
   glViewport(0, 0, width, height);
-  if (mode != 2) glEnable(GL_BLEND);
-  else glDisable(GL_BLEND);
+  glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_CULL_FACE);
@@ -126,7 +123,7 @@ void UiGl::draw(const ImDrawData& data, int width, int height) {
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
       if (cmd.ElemCount == 0 || cmd.UserCallback) continue;
       const auto id = static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.GetTexID()));
-      const GLuint want = (id == kPlain || mode == 1) ? plain_ : textured_;
+      const GLuint want = id == kPlain ? plain_ : textured_;
       if (want != program) glUseProgram(program = want);
       if (want == textured_ && id != texture) glBindTexture(GL_TEXTURE_2D, texture = id);
       glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
