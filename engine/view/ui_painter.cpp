@@ -146,6 +146,53 @@ ImU32 tinted(const Color& c, float grey, float alpha, float shade) {
 Color times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 }  // namespace
 
+// The object whose picture the UI draws first, if that is a plain picture
+// (no texture, no round corners) over the whole screen; `stop` once
+// anything else is drawn first.
+const Object* UiPainter::first_drawn(const Object& o, const ScreenRect& parent, float scale, bool& stop) const {
+  if (!o.active() || o.destroyed()) return nullptr;
+  ScreenRect r = parent;
+  if (o.rect()) {
+    r = o.rect()->resolve(parent, scale);
+    const auto* image = o.get<Image>();
+    const auto* button = o.get<Button>();
+    if (image && image->live()) {
+      stop = true;
+      const std::optional<Color> plain = plain_picture(image->picture);
+      const bool covers = r.x <= 0.0f && r.y <= 0.0f && r.x + r.w >= screen_.w && r.y + r.h >= screen_.h;
+      return !button && covers && (plain || image->picture.empty()) ? &o : nullptr;
+    }
+    const auto* slider = o.get<Slider>();
+    const auto* text = o.get<Text>();
+    if (button || (slider && slider->live()) || (text && text->live() && !text->text.empty())) {
+      stop = true;
+      return nullptr;
+    }
+  }
+  for (const auto& child : o.children()) {
+    const Object* found = first_drawn(*child, r, scale, stop);
+    if (stop) return found;
+  }
+  return nullptr;
+}
+
+Color UiPainter::fold_backdrop(const Scene* scene, int width, int height) {
+  folded_ = nullptr;
+  if (!scene) return {0, 0, 0, 0};
+  screen_ = {0, 0, static_cast<float>(width), static_cast<float>(height)};
+  const float scale = UiRect::scale_for(screen_.w, screen_.h);
+  bool stop = false;
+  for (const auto& root : scene->roots()) {
+    folded_ = first_drawn(*root, screen_, scale, stop);
+    if (stop) break;
+  }
+  if (!folded_) return {0, 0, 0, 0};
+  const auto* image = folded_->get<Image>();
+  // The colour as draw_object would give it, to the same eight bits.
+  const ImVec4 c = ImGui::ColorConvertU32ToFloat4(tinted(times(image->color, pictures_.get(image->picture).color), 0, 1, 1));
+  return {c.x, c.y, c.z, c.w};
+}
+
 void UiPainter::draw_object(ImDrawList* dl, const Object& o, const ScreenRect& parent, float scale, Tint tint,
                             const std::function<bool(const Button&)>& held) {
   if (!o.active() || o.destroyed()) return;
@@ -165,7 +212,7 @@ void UiPainter::draw_object(ImDrawList* dl, const Object& o, const ScreenRect& p
     const float rounding = button ? std::min(r.h * 0.3f, 16.0f * scale) : 0.0f;
 
     const auto* image = o.get<Image>();
-    if (image && image->live()) {
+    if (image && image->live() && &o != folded_) {
       const Pictures::Picture& pic = pictures_.get(image->picture);
       const ImU32 c = colour(times(image->color, pic.color));
       if (pic.texture)
@@ -307,6 +354,7 @@ void UiPainter::draw(const Scene* scene, const GuiPass& gui, int width, int heig
     }
   }
   if (!overlay_.empty()) draw_overlay(dl, w);
+  folded_ = nullptr;
   ImGui::Render();
   gl_->draw(*ImGui::GetDrawData(), width, height);
 }

@@ -4,8 +4,10 @@
 // pass's pictures and labels back to front by depth, so a fader covers all.
 #pragma once
 
+#include "engine/color.h"
 #include "engine/view/cover.h"
 #include "engine/view/pictures.h"
+#include "engine/ui_rect.h"
 
 #include <cstddef>
 #include <functional>
@@ -38,6 +40,13 @@ class UiPainter {
   UiPainter(const UiPainter&) = delete;
   UiPainter& operator=(const UiPainter&) = delete;
 
+  // The UI's backdrop, when the first thing it draws is a plain colour over
+  // the whole screen: the 3D picture takes it as its tint (see
+  // Renderer::draw), which costs nothing, and the next draw leaves it out.
+  // Alpha 0: none. A menu's backdrop over the picture was a blended pass
+  // over every pixel.
+  Color fold_backdrop(const Scene* scene, int width, int height);
+
   // Draws into the framebuffer that is bound, of that size in pixels.
   // `held` says which buttons a pointer holds down, to draw them pressed.
   void draw(const Scene* scene, const GuiPass& gui, int width, int height,
@@ -67,7 +76,11 @@ class UiPainter {
   ImFont* font_for(float px) const;
   void draw_overlay(ImDrawList* dl, float width);
 
+  const Object* first_drawn(const Object& o, const ScreenRect& parent, float scale, bool& stop) const;
+
   ImGuiContext* context_ = nullptr;
+  const Object* folded_ = nullptr;
+  ScreenRect screen_{};  // the backdrop the 3D picture took, until the next draw
   std::unique_ptr<UiGl> gl_;
   Pictures pictures_;
   std::string font_file_;

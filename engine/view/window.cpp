@@ -354,7 +354,8 @@ struct Window::Impl {
     SDL_GL_MakeCurrent(window, gl);
     const glm::ivec2 size = drawable();
     renderer->set_timing(&clock, breakdown_shown || exact);
-    renderer->draw(engine.scene(), {0, size.x, size.y, has_depth}, scale);
+    const Color backdrop = painter->fold_backdrop(engine.scene(), size.x, size.y);
+    renderer->draw(engine.scene(), {0, size.x, size.y, has_depth}, scale, false, backdrop);
     drawn_scale = scale;
     if (breakdown_shown) write_overlay();
     paint(size);
@@ -383,7 +384,8 @@ struct Window::Impl {
     if (!capture) capture = std::make_unique<RenderTarget>();
     capture->ensure(size.x, size.y, true);
     renderer->set_timing(nullptr, false);
-    renderer->draw(engine.scene(), {capture->framebuffer(), size.x, size.y, true}, drawn_scale, true);
+    const Color backdrop = painter->fold_backdrop(engine.scene(), size.x, size.y);
+    renderer->draw(engine.scene(), {capture->framebuffer(), size.x, size.y, true}, drawn_scale, true, backdrop);
     paint(size);
     const std::vector<std::uint8_t> rgb = Renderer::read_pixels(capture->framebuffer(), size.x, size.y);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
