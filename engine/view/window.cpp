@@ -64,6 +64,12 @@ struct Window::Impl {
   // Dynamic resolution: the share of the window's size the 3D is drawn at.
   ResolutionGovernor governor;
   bool dynamic = true, started = false;
+  // Whether drawing the 3D smaller can be quicker at all: on a software
+  // renderer the stretch to the window's size reads a texel for every pixel
+  // of the window, which costs about what the smaller picture saved (at
+  // 1280x720 on two cores: 3D 12.2 ms at full size; 6.9 ms at 0.7 plus 5.3
+  // ms of stretch), so there the frame rate keeps the full size.
+  bool scaling_pays = true;
   std::chrono::steady_clock::time_point last_start;
   float scale = 1.0f, drawn_scale = 1.0f;
   std::unique_ptr<RenderTarget> capture;  // a frame drawn again for a screenshot between frames
@@ -143,6 +149,10 @@ struct Window::Impl {
     if (!pads_up) engine.log().write(std::string("no game controller support: ") + SDL_GetError());
 
     renderer = std::make_unique<Renderer>();
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string gl_renderer = lower(name ? name : "");
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software"})
+      if (gl_renderer.find(software) != std::string::npos) scaling_pays = false;
     painter = std::make_unique<UiPainter>(engine.content_dir(), engine.log());
     open_sound();
     pointer.set_on_click([this] {
@@ -424,7 +434,7 @@ void Window::frame(double frame_time) {
   // The governor goes by the time from one frame's start to the next: the
   // frame's own laps do not hold the drawing that the driver does after
   // the swap, nor the wait for the display.
-  if (w.dynamic && w.started) {
+  if (w.dynamic && w.started && w.scaling_pays) {
     const double since = std::chrono::duration<double, std::milli>(start - w.last_start).count();
     w.scale = w.governor.next(std::min(since, 250.0));
   }
