@@ -475,8 +475,8 @@ void Renderer::use(const Program& p, const glm::mat4& view_proj, const glm::vec3
   glUniform4fv(p.tint, 1, glm::value_ptr(tint));
 }
 
-void Renderer::draw(const Scene* scene, const DrawTarget& target, float scale, bool again, const Color& tint) {
-  const glm::vec4 over(tint.r, tint.g, tint.b, std::clamp(tint.a, 0.0f, 1.0f));
+bool Renderer::draw(const Scene* scene, const DrawTarget& target, float scale, bool again, const Color& tint) {
+  glm::vec4 over(tint.r, tint.g, tint.b, std::clamp(tint.a, 0.0f, 1.0f));
   auto tinted = [&](const Color& c) { return glm::mix(glm::vec3(c.r, c.g, c.b), glm::vec3(over), over.a); };
   draw_calls_ = 0;
   instances_ = 0;
@@ -502,7 +502,7 @@ void Renderer::draw(const Scene* scene, const DrawTarget& target, float scale, b
     last_camera_ = {};
     history_valid_ = false;
     lap(FramePhase::Walk);
-    return;
+    return true;
   }
   const bool effects = (camera->object().get<GrayscaleEffect>() && camera->object().get<GrayscaleEffect>()->live()) ||
                        (camera->object().get<MotionBlurEffect>() && camera->object().get<MotionBlurEffect>()->live());
@@ -551,6 +551,12 @@ void Renderer::draw(const Scene* scene, const DrawTarget& target, float scale, b
   glViewport(0, 0, w, h);
   // Drawn straight into the target, the picture takes the tint itself;
   // otherwise the last pass gives it.
+  // See-through shapes, blended in eight bits, round otherwise than the
+  // tint over the finished picture would: with any, the UI draws it.
+  bool see_through = false;
+  for (const auto& details : see_through_)
+    for (const auto& b : details) see_through = see_through || !b.empty();
+  if (direct && see_through) over = glm::vec4(0.0f);
   const glm::vec4 tint_3d = direct ? over : glm::vec4(0.0f);
   const Color& c = camera->clearColor;
   const glm::vec3 clear = direct ? tinted(c) : glm::vec3(c.r, c.g, c.b);
@@ -610,6 +616,7 @@ void Renderer::draw(const Scene* scene, const DrawTarget& target, float scale, b
   glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
   glViewport(0, 0, width, height);
   lap(FramePhase::Post);
+  return over.a > 0.0f || tint.a <= 0.0f;
 }
 
 void Renderer::post_process(const Camera& camera, const DrawTarget& target, int w, int h, bool fresh_history,

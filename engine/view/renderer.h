@@ -58,8 +58,9 @@ class Renderer {
   // carries over between frames (the motion blur's history, the checks of
   // still shapes), for a screenshot between frames. `tint` is a plain
   // colour laid over the whole picture as the last thing (what the UI would
-  // otherwise blend over it; none while its alpha is 0).
-  void draw(const Scene* scene, const DrawTarget& target, float scale, bool again = false,
+  // otherwise blend over it; none while its alpha is 0). False when the
+  // tint could not be laid over this picture, which is then left to the UI.
+  bool draw(const Scene* scene, const DrawTarget& target, float scale, bool again = false,
             const Color& tint = {0, 0, 0, 0});
   // A framebuffer's pixels (0: the window's back buffer), top row first, RGB.
   static std::vector<std::uint8_t> read_pixels(GLuint framebuffer, int width, int height);

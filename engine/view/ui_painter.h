@@ -46,6 +46,8 @@ class UiPainter {
   // Alpha 0: none. A menu's backdrop over the picture was a blended pass
   // over every pixel.
   Color fold_backdrop(const Scene* scene, int width, int height);
+  // The 3D picture could not take it: the next draw draws it after all.
+  void unfold() { folded_ = nullptr; }
 
   // Draws into the framebuffer that is bound, of that size in pixels.
   // `held` says which buttons a pointer holds down, to draw them pressed.

@@ -377,7 +377,7 @@ struct Window::Impl {
     const glm::ivec2 size = drawable();
     renderer->set_timing(&clock, breakdown_shown || exact);
     const Color backdrop = painter->fold_backdrop(engine.scene(), size.x, size.y);
-    renderer->draw(engine.scene(), {0, size.x, size.y, has_depth}, scale, false, backdrop);
+    if (!renderer->draw(engine.scene(), {0, size.x, size.y, has_depth}, scale, false, backdrop)) painter->unfold();
     drawn_scale = scale;
     if (breakdown_shown) write_overlay();
     paint(size);
@@ -407,7 +407,8 @@ struct Window::Impl {
     capture->ensure(size.x, size.y, true);
     renderer->set_timing(nullptr, false);
     const Color backdrop = painter->fold_backdrop(engine.scene(), size.x, size.y);
-    renderer->draw(engine.scene(), {capture->framebuffer(), size.x, size.y, true}, drawn_scale, true, backdrop);
+    if (!renderer->draw(engine.scene(), {capture->framebuffer(), size.x, size.y, true}, drawn_scale, true, backdrop))
+      painter->unfold();
     paint(size);
     const std::vector<std::uint8_t> rgb = Renderer::read_pixels(capture->framebuffer(), size.x, size.y);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
