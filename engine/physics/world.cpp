@@ -37,12 +37,24 @@ namespace {
 // Keeps the pairs the groups allow, and never a trigger with the body it rides on.
 class PairFilter : public btOverlapFilterCallback {
  public:
+  const SweptWorld* world = nullptr;
+
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
         !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
       return false;
-    const Side* a = WorldCore::side_of(static_cast<const btCollisionObject*>(p0->m_clientObject));
-    const Side* b = WorldCore::side_of(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    // A swept body's move is cut short only by what stands still: another
+    // moving body is met at the pose it is leaving, and a move cut short
+    // keeps its speed, so two bullets crossing would halt each other there
+    // and every later one behind them, a knot in mid-air that lasts until
+    // they expire. Moving bodies meet through the contacts Bullet predicts
+    // for the sweep before the solver, which change their speeds.
+    if (world && world->moving_bodies() && !o0->isStaticOrKinematicObject() && !o1->isStaticOrKinematicObject())
+      return false;
+    const Side* a = WorldCore::side_of(o0);
+    const Side* b = WorldCore::side_of(o1);
     if (!a || !b) return true;
     return !rides(*a, *b) && !rides(*b, *a);
   }
@@ -90,8 +102,11 @@ int depth_of(const Object& o) {
 
 WorldCore::WorldCore(Scene& scene) : scene_(scene), dispatcher_(&config_) {
   set_up_bullet(dispatcher_, broadphase_);
-  filter_ = std::make_unique<PairFilter>();
+  auto filter = std::make_unique<PairFilter>();
+  PairFilter& pair_filter = *filter;
+  filter_ = std::move(filter);
   world_ = std::make_unique<SweptWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
+  pair_filter.world = world_.get();
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   world_->setForceUpdateAllAabbs(false);  // only awake objects' boxes each step (sides.cpp)
   const TypeRegistry& types = scene.engine().types();

@@ -122,6 +122,20 @@ class SweptWorld final : public btDiscreteDynamicsWorld {
       if (m_predictiveManifolds[i] == m) return true;
     return false;
   }
+  // While Bullet moves the bodies to their new poses: a swept body's move is
+  // cut short at the first thing its sweep meets (the pair filter keeps only
+  // what stands still for that sweep).
+  bool moving_bodies() const { return moving_bodies_; }
+
+ protected:
+  void integrateTransforms(btScalar dt) override {
+    moving_bodies_ = true;
+    btDiscreteDynamicsWorld::integrateTransforms(dt);
+    moving_bodies_ = false;
+  }
+
+ private:
+  bool moving_bodies_ = false;
 };
 
 // One call to make, held by handles: handlers run between deliveries and may

@@ -263,5 +263,48 @@ TEST_F(PhysicsContacts, UnloadingTheSceneDeliversNothing) {
   EXPECT_THAT(journal(), IsEmpty());
 }
 
+// Swept bodies flying one behind another (a gunman's burst, or bullets from
+// several gunmen crossing where they all aim) keep their speed and their
+// gaps: the sweep of the one behind never halts it at the pose the one ahead
+// is leaving.
+struct Chase {
+  friend void PrintTo(const Chase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  glm::vec3 lead, lead_velocity;    // the one ahead
+  glm::vec3 chaser, chaser_velocity;
+};
+
+class PhysicsChase : public PhysicsTest, public testing::WithParamInterface<Chase> {};
+
+TEST_P(PhysicsChase, ABulletBehindAnotherKeepsFlying) {
+  const Chase& c = GetParam();
+  const auto bullet = [](const char* name, const glm::vec3& p, const glm::vec3& v) {
+    return std::string(R"({ "name": ")") + name + R"(", "position": [)" + std::to_string(p.x) + ", " +
+           std::to_string(p.y) + ", " + std::to_string(p.z) +
+           R"(], "components": [ { "type": "Rigidbody", "mass": 5, "useGravity": false, "velocity": [)" +
+           std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) +
+           R"(] }, { "type": "BoxCollider", "size": [0.08, 0.08, 0.08] } ] })";
+  };
+  // The chaser first: Bullet moves the bodies in the order they came, so the
+  // one ahead still stands at its old pose when the chaser's sweep looks.
+  open("[" + bullet("Chaser", c.chaser, c.chaser_velocity) + ", " + bullet("Lead", c.lead, c.lead_velocity) + "]");
+  h->run(0.5);
+  const float t = static_cast<float>(world().step_count()) * static_cast<float>(engine::Clock::kFixedStep);
+  const glm::vec3 lead = c.lead + c.lead_velocity * t, chaser = c.chaser + c.chaser_velocity * t;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(object("/Lead").position()[i], lead[i], 0.01f) << i;
+    EXPECT_NEAR(object("/Chaser").position()[i], chaser[i], 0.01f) << i;
+    EXPECT_NEAR(body("/Chaser").velocity[i], c.chaser_velocity[i], 0.01f) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhysicsChase,
+    testing::Values(
+        // 80 m/s, a step's flight is 1.3 m: the one behind would reach the pose ahead.
+        Chase{"InLineAFootApart", {0, 1, 0.3f}, {0, 0, 80}, {0, 1, 0}, {0, 0, 80}},
+        Chase{"InLineAMetreApart", {0, 1, 1}, {0, 0, 80}, {0, 1, 0}, {0, 0, 80}}),
+    [](const testing::TestParamInfo<Chase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace test
