@@ -47,7 +47,7 @@ class Component {
   bool enabled() const { return enabled_; }
   void set_enabled(bool enabled);
   // Enabled, on an active object, neither it nor its object destroyed: the hooks may run.
-  bool live() const { return enabled_ && !removed_ && object_->active() && !object_->destroyed(); }
+  bool live() const { return enabled_ && !removed_ && object_live_; }
   // Marked by Object::remove; its hooks stop at once and it goes at the end of the frame.
   bool removed() const { return removed_; }
 
@@ -79,6 +79,7 @@ class Component {
  private:
   friend class Scene;
   friend class Engine;
+  friend class Object;
   Object* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
   Handle handle_;
@@ -88,6 +89,10 @@ class Component {
   bool started_ = false;
   bool enable_hook_ran_ = false;  // on_enable ran and on_disable has not
   bool start_queued_ = false;
+  // Its object is active in the scene and not destroyed: kept here by the
+  // object and the scene whenever either changes, so that the frame's walks
+  // over every component need not visit every object too.
+  bool object_live_ = false;
 };
 
 template <class T>

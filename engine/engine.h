@@ -144,6 +144,10 @@ class Engine {
       report_failure(c, what, e);
       ok = false;
     }
+    if (group.quiet()) {  // nothing written, the common case: nothing can fail
+      group.commit();
+      return ok;
+    }
     return commit(group, c, what) && ok;
   }
   // Ends a group; a failed commit (its writes all dropped) is logged like a

@@ -6,6 +6,7 @@
 #include "engine/color.h"
 #include "engine/ui_rect.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,17 @@ class GuiPass {
   float screen_height() const { return height_; }
   double delta() const { return delta_; }  // game time of this frame
 
-  void draw_texture(const ScreenRect& rect, const std::string& texture);
+  void draw_texture(const ScreenRect& rect, const std::string& texture) {
+    // Inline: the joystick and the map send a few hundred plain strips a frame.
+    draws_.push_back({GuiItem::Kind::Texture, texture.empty() ? -1 : keep(texture), -1, depth, rect, color});
+    items_made_ = false;
+  }
   void label(const ScreenRect& rect, const std::string& text);
 
-  const std::vector<GuiItem>& items() const { return items_; }
+  // The list as drawn so far this pass. Headless, nobody may ever read it,
+  // so a draw only notes a few numbers; the items are made on the first
+  // read after a draw.
+  const std::vector<GuiItem>& items() const;
   // Back to front: highest depth first, then submission order.
   std::vector<GuiItem> sorted_items() const;
 
@@ -47,8 +55,23 @@ class GuiPass {
   }
 
  private:
-  void push(GuiItem::Kind kind, const ScreenRect& rect, const std::string& texture, const std::string& text);
-  std::vector<GuiItem> items_;
+  // One draw as noted: its words and picture name are indices into
+  // strings_ (-1 for ""), which keeps its strings from pass to pass.
+  struct Draw {
+    GuiItem::Kind kind;
+    int texture;
+    int text;
+    int depth;
+    ScreenRect rect;
+    Color color;
+  };
+  int keep(const std::string& s);
+
+  std::vector<Draw> draws_;
+  std::vector<std::string> strings_;
+  std::size_t strings_used_ = 0;
+  mutable std::vector<GuiItem> items_;
+  mutable bool items_made_ = true;
   float width_ = UiRect::kReferenceWidth;
   float height_ = UiRect::kReferenceHeight;
   double delta_ = 0.0;

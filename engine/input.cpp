@@ -45,14 +45,25 @@ void Input::feed_axis(std::string_view name, float value) {
   if (journal_ && journal_->on()) journal_->note("axis " + queue_.back().key + " " + InputJournal::exact(queue_.back().position.x));
 }
 
+// A look-up by a name as asked (game code asks every frame, mostly in
+// lower case already, mostly of empty sets): a copy only for a name with
+// capitals in it.
+template <class Container>
+auto Input::find_named(const Container& c, std::string_view name) {
+  if (c.empty()) return c.end();
+  if (std::none_of(name.begin(), name.end(), [](char ch) { return std::isupper(static_cast<unsigned char>(ch)); }))
+    return c.find(name);
+  return c.find(normalise(name));
+}
+
 float Input::axis(std::string_view name) const {
-  auto it = axes_.find(normalise(name));
+  auto it = find_named(axes_, name);
   return it == axes_.end() ? 0.0f : it->second;
 }
 
-bool Input::key(std::string_view name) const { return held_.count(normalise(name)) > 0; }
-bool Input::key_down(std::string_view name) const { return went_down_.count(normalise(name)) > 0; }
-bool Input::key_up(std::string_view name) const { return went_up_.count(normalise(name)) > 0; }
+bool Input::key(std::string_view name) const { return find_named(held_, name) != held_.end(); }
+bool Input::key_down(std::string_view name) const { return find_named(went_down_, name) != went_down_.end(); }
+bool Input::key_up(std::string_view name) const { return find_named(went_up_, name) != went_up_.end(); }
 
 const Touch* Input::touch(int finger) const {
   for (const Touch& t : touches_)

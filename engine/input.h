@@ -66,6 +66,8 @@ class Input {
     glm::vec2 position{0.0f};  // an axis event keeps its value in x
   };
   static std::string normalise(std::string_view name);
+  template <class Container>
+  static auto find_named(const Container& c, std::string_view name);
 
   std::deque<Event> queue_;
   std::set<std::string, std::less<>> held_, went_down_, went_up_;

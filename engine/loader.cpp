@@ -394,6 +394,7 @@ Object& SceneLoader::build_prefab(Scene& scene, const std::string& prefab, Objec
       }
     }
     level.resize(before);
+    scene.note_change();
     throw;
   }
   return *root;

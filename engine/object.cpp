@@ -26,6 +26,16 @@ Object::~Object() {
   Slots::remove(handle_);
 }
 
+void Object::set_name(std::string name) {
+  name_ = std::move(name);
+  scene_->note_change();
+}
+
+void Object::set_tag(std::string tag) {
+  tag_ = std::move(tag);
+  scene_->note_change();
+}
+
 Object* Object::child(std::string_view name) const {
   for (const auto& c : children_)
     if (c->name_ == name) return c.get();
@@ -48,6 +58,8 @@ void Object::refresh_active(bool parent_active) {
   const bool now = parent_active && active_self_ && !destroyed_;
   if (now == active_in_scene_) return;
   active_in_scene_ = now;
+  scene_->note_change();
+  for (const auto& c : components_) c->object_live_ = now;
   if (!now) scene_->engine().end_routines_of(*this);
   // Index loops: hooks may add components or children while we walk.
   for (std::size_t i = 0; i < components_.size(); ++i) scene_->refresh_component(*components_[i]);
@@ -70,6 +82,7 @@ void Object::set_parent(Object* parent) {
     }
   }
   parent_ = parent;
+  scene_->note_change();
   stale_ = 0;  // the whole branch, whatever it held: it now hangs from another pose
   pose_changed();
   (parent ? parent->children_ : scene_->roots_).push_back(std::move(self));

@@ -31,9 +31,9 @@ class Object {
   Object& operator=(const Object&) = delete;
 
   const std::string& name() const { return name_; }
-  void set_name(std::string name) { name_ = std::move(name); }
+  void set_name(std::string name);
   const std::string& tag() const { return tag_; }
-  void set_tag(std::string tag) { tag_ = std::move(tag); }
+  void set_tag(std::string tag);
   bool has_tag(std::string_view tag) const { return tag_ == tag; }
 
   // Own flag, and active in the scene (own flag and every parent's).

@@ -8,12 +8,17 @@
 #include "engine/registry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 
 namespace engine {
 
+namespace {
+std::atomic<std::uint64_t> scenes_made{0};
+}  // namespace
+
 Scene::Scene(Engine& engine, std::string name, int build_index)
-    : engine_(&engine), name_(std::move(name)), build_index_(build_index) {}
+    : engine_(&engine), name_(std::move(name)), build_index_(build_index), serial_(++scenes_made) {}
 
 Scene::~Scene() { teardown(); }
 
@@ -22,6 +27,7 @@ Object& Scene::create_object(std::string name, Object* parent) {
   Object& ref = *object;
   ref.parent_ = parent;
   (parent ? parent->children_ : roots_).push_back(std::move(object));
+  note_change();
   ref.refresh_active(parent ? parent->active_in_scene_ : running_);
   return ref;
 }
@@ -34,6 +40,8 @@ Component& Scene::add_component(Object& object, const TypeInfo& type) {
   ref.handle_ = Slots::add(&ref);
   object.components_.push_back(std::move(c));
   components_.push_back(&ref);
+  note_change();
+  ref.object_live_ = object.active_in_scene_ && !object.destroyed_;
   if (type.has_update) updaters_.push_back(&ref);
   if (type.has_fixed_update) fixed_updaters_.push_back(&ref);
   if (type.has_gui) gui_drawers_.push_back(&ref);
@@ -64,6 +72,7 @@ void Scene::refresh_component(Component& c) {
 }
 
 void Scene::forget(Component* c) {
+  note_change();
   for (auto* list : {&components_, &updaters_, &fixed_updaters_, &gui_drawers_}) std::erase(*list, c);
   for (Kind& k : kinds_) std::erase(k.members, c);
 }
@@ -120,12 +129,32 @@ Object* first_where(const std::vector<std::unique_ptr<Object>>& level, const Pre
 }
 }  // namespace
 
+template <class Pred>
+Object* Scene::remembered_find(FindBy by, std::string_view key, const Pred& pred) const {
+  Found* slot = nullptr;
+  for (Found& f : found_)
+    if (f.by == by && f.key == key) {
+      if (f.changes == changes_) return f.object;
+      slot = &f;
+      break;
+    }
+  if (!slot) {
+    if (found_.size() >= 64) found_.clear();  // many different questions: start over
+    slot = &found_.emplace_back(Found{by, std::string(key), 0, nullptr});
+  }
+  slot->object = first_where(roots_, pred);
+  slot->changes = changes_;
+  return slot->object;
+}
+
 Object* Scene::find(std::string_view name) const {
-  return first_where(roots_, [&](const Object& o) { return o.active() && !o.destroyed() && o.name() == name; });
+  return remembered_find(FindBy::ActiveName, name,
+                         [&](const Object& o) { return o.active() && !o.destroyed() && o.name() == name; });
 }
 
 Object* Scene::find_with_tag(std::string_view tag) const {
-  return first_where(roots_, [&](const Object& o) { return o.active() && !o.destroyed() && o.tag() == tag; });
+  return remembered_find(FindBy::ActiveTag, tag,
+                         [&](const Object& o) { return o.active() && !o.destroyed() && o.tag() == tag; });
 }
 
 std::vector<Object*> Scene::find_all_with_tag(std::string_view tag) const {
@@ -137,7 +166,7 @@ std::vector<Object*> Scene::find_all_with_tag(std::string_view tag) const {
 }
 
 Object* Scene::find_any(std::string_view name) const {
-  return first_where(roots_, [&](const Object& o) { return !o.destroyed() && o.name() == name; });
+  return remembered_find(FindBy::AnyName, name, [&](const Object& o) { return !o.destroyed() && o.name() == name; });
 }
 
 Object* Scene::at_path(std::string_view path) const {
@@ -253,11 +282,13 @@ void Scene::destroy(Object& object, double delay) {
   }
   // Hooks stop now; the objects stay in the tree, marked, until the end of the frame.
   ++destroy_marks_;
+  note_change();
   std::vector<Object*> stack{&object};
   while (!stack.empty()) {
     Object* o = stack.back();
     stack.pop_back();
     o->destroyed_ = true;
+    for (const auto& c : o->components_) c->object_live_ = false;
     for (auto& child : o->children_) stack.push_back(child.get());
   }
   to_destroy_.push_back(object.handle_);
@@ -302,6 +333,7 @@ void Scene::flush_destroyed() {
       }
   }
   if (doomed.empty()) return;
+  note_change();
   auto going = [](Component* c) { return c->object_->destroyed_ && c->object_->unlinking_; };
   for (auto* list : {&components_, &updaters_, &fixed_updaters_, &gui_drawers_}) std::erase_if(*list, going);
   for (Kind& k : kinds_) std::erase_if(k.members, going);
@@ -335,7 +367,9 @@ void Scene::run_destroy_hooks(Object& object) {
       engine_->guarded(c, "on_destroy", [&] { c->on_destroy(); });
     }
     o->active_in_scene_ = false;
+    for (const auto& c : o->components_) c->object_live_ = false;
   }
+  note_change();
 }
 
 void Scene::teardown() {
@@ -350,6 +384,8 @@ void Scene::teardown() {
     }
   }
   running_ = false;
+  note_change();
+  found_.clear();
   components_.clear();
   updaters_.clear();
   fixed_updaters_.clear();
@@ -397,6 +433,7 @@ Object& Scene::copy_object(const Object& source, Object* parent, CloneMap& map,
   map.add(source.handle_, copy.handle_);
   copy.tag_ = source.tag_;
   copy.active_self_ = source.active_self_;
+  note_change();
   copy.local_position_ = source.local_position_;
   copy.local_rotation_ = source.local_rotation_;
   copy.local_scale_ = source.local_scale_;

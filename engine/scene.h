@@ -48,6 +48,13 @@ class Scene {
   const std::string& name() const { return name_; }
   int build_index() const { return build_index_; }  // -1 for a scene not in the build
   bool running() const { return running_; }
+  // Unique to this scene among all made in the run (an address may be reused).
+  std::uint64_t serial() const { return serial_; }
+  // A count that moves whenever an object comes or goes, moves in the tree,
+  // is renamed or retagged, shows or hides, is marked destroyed, or gains or
+  // loses a component: what a walk over the tree found holds while it stands.
+  std::uint64_t changes() const { return changes_; }
+  void note_change() { ++changes_; }
 
   // A new object, active, at the origin, under `parent` or at the root.
   Object& create_object(std::string name, Object* parent = nullptr);
@@ -123,6 +130,11 @@ class Scene {
   Object& copy_object(const Object& source, Object* parent, CloneMap& map,
                       std::vector<std::pair<Component*, const Component*>>& pairs);
   Object* walk_path(const std::vector<std::unique_ptr<Object>>& top, Object* start, std::string_view rest) const;
+  // find, find_with_tag and find_any by what they were asked: the answer
+  // stands while changes() does (Minimap and the extras ask every frame).
+  enum class FindBy : unsigned char { ActiveName, ActiveTag, AnyName };
+  template <class Pred>
+  Object* remembered_find(FindBy by, std::string_view key, const Pred& pred) const;
   using KindTest = bool (*)(const Component*);
   const std::vector<Component*>& kind_list(const std::type_info& kind, KindTest test) const;
 
@@ -147,6 +159,15 @@ class Scene {
   std::vector<Handle> to_destroy_;
   std::vector<Handle> to_remove_;  // components removed from objects that stay
   std::uint64_t destroy_marks_ = 0;
+  std::uint64_t serial_;
+  std::uint64_t changes_ = 0;
+  struct Found {
+    FindBy by;
+    std::string key;
+    std::uint64_t changes;
+    Object* object;
+  };
+  mutable std::vector<Found> found_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
 };
 

@@ -40,7 +40,7 @@ StoreEntries ProgressStore::entries() {
   return all;
 }
 
-void ProgressStore::end_group() {
+void ProgressStore::finish_group() {
   if (depth_ == 0) return;
   if (--depth_ > 0 || held_.empty()) return;
   StoreEntries writes = std::move(held_);
@@ -48,19 +48,13 @@ void ProgressStore::end_group() {
   save(writes);
 }
 
-WriteGroup::~WriteGroup() {
-  if (!open_) return;
+void WriteGroup::end_unwinding() {
+  open_ = false;
   try {
     store_.end_group();
   } catch (const std::exception&) {
     // Unwinding already: the writes are dropped together, as a failed commit drops them.
   }
-}
-
-void WriteGroup::commit() {
-  if (!open_) return;
-  open_ = false;
-  store_.end_group();
 }
 
 int saturating_add(int a, int b) {

@@ -39,8 +39,18 @@ class ProgressStore {
   // Groups nest. When the outermost ends, its writes land in one transaction;
   // when that commit fails, none of them lands and end_group throws StoreError.
   void begin_group() { ++depth_; }
-  void end_group();
+  void end_group() {
+    // Inline for the common end: the engine opens a group round every hook
+    // of every component each frame, and almost none of them writes.
+    if (depth_ > 1 || (depth_ == 1 && held_.empty())) {
+      --depth_;
+      return;
+    }
+    finish_group();
+  }
   bool in_group() const { return depth_ > 0; }
+  // Whether ending the innermost group now would commit nothing (so cannot fail).
+  bool quiet_end() const { return depth_ > 1 || held_.empty(); }
 
   // Human-readable location: a file path or ":memory:".
   virtual std::string location() const = 0;
@@ -53,6 +63,7 @@ class ProgressStore {
   virtual void save(const StoreEntries& writes) = 0;
 
  private:
+  void finish_group();
   int depth_ = 0;
   StoreEntries held_;
 };
@@ -63,12 +74,21 @@ class ProgressStore {
 class WriteGroup {
  public:
   explicit WriteGroup(ProgressStore& store) : store_(store) { store_.begin_group(); }
-  ~WriteGroup();
+  ~WriteGroup() {
+    if (open_) end_unwinding();
+  }
   WriteGroup(const WriteGroup&) = delete;
   WriteGroup& operator=(const WriteGroup&) = delete;
-  void commit();
+  void commit() {
+    if (!open_) return;
+    open_ = false;
+    store_.end_group();
+  }
+  // Ending it now would commit nothing, so cannot fail.
+  bool quiet() const { return !open_ || store_.quiet_end(); }
 
  private:
+  void end_unwinding();
   ProgressStore& store_;
   bool open_ = true;
 };

@@ -322,10 +322,19 @@ void Minimap::gui(engine::GuiPass& pass) {
   // The city round the centre, cut to the map's square, back to front.
   if (const CityPlan* p = plan()) {
     const GroundRect view{centre_.x - half, centre_.y - half, centre_.x + half, centre_.y + half};
-    for (MapLayer layer : kLayers) {
-      pass.color = map_color(layer);
-      for (const MapRect& m : p->map) {
-        if (m.layer != layer || !m.rect.overlaps(view)) continue;
+    if (layered_plan_ != p || layered_size_ != p->map.size()) {
+      layered_plan_ = p;
+      layered_size_ = p->map.size();
+      layered_.assign(kLayers.size(), {});
+      for (std::size_t i = 0; i < kLayers.size(); ++i)
+        for (const MapRect& m : p->map)
+          if (m.layer == kLayers[i]) layered_[i].push_back(&m);
+    }
+    for (std::size_t i = 0; i < kLayers.size(); ++i) {
+      pass.color = map_color(kLayers[i]);
+      for (const MapRect* mr : layered_[i]) {
+        const MapRect& m = *mr;
+        if (!m.rect.overlaps(view)) continue;
         const GroundRect c{std::max(m.rect.x0, view.x0), std::max(m.rect.z0, view.z0), std::min(m.rect.x1, view.x1),
                            std::min(m.rect.z1, view.z1)};
         const vec2 a = to_screen({c.x0, c.z1}), b = to_screen({c.x1, c.z0});

@@ -11,9 +11,11 @@
 #include "platform/city.h"
 #include "platform/street_graph.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -96,6 +98,11 @@ class Minimap : public engine::Component {
   engine::ComponentRef<MinimapBlip> routed_goal_;
   glm::vec2 routed_from_{0.0f}, routed_to_{0.0f};
   std::optional<EdgeArrow> edge_arrow_;
+  // The plan's map rectangles sorted by the layer they are drawn in (map
+  // order within a layer), so that a frame walks the map once, not once a layer.
+  const CityPlan* layered_plan_ = nullptr;
+  std::size_t layered_size_ = 0;
+  std::vector<std::vector<const MapRect*>> layered_;
   mutable engine::ObjectRef seated_;  // the hero, looked up once by name
 };
 

@@ -11,6 +11,7 @@
 #include "platform/follow_camera.h"
 #include "platform/hero.h"
 #include "platform/minimap.h"
+#include "platform/vehicle_canvas.h"
 #include "shell/fader.h"
 #include "vehicles/helicopter_controller.h"
 
@@ -52,20 +53,35 @@ const Eyes::Catalogue& Eyes::catalogue() const {
   const engine::Scene* now_scene = scene();
   if (catalogue_.scene == now_scene && now() - catalogue_.made < kLookRoundEvery && now() >= catalogue_.made)
     return catalogue_;
+  // Nothing came, went or moved since the last walk: it would find the same.
+  if (now_scene && catalogue_.scene == now_scene && catalogue_.serial == now_scene->serial() &&
+      catalogue_.changes == now_scene->changes() && now() >= catalogue_.made) {
+    catalogue_.made = now();
+    catalogue_.by_type.clear();  // asked for afresh, as after a walk
+    return catalogue_;
+  }
   catalogue_ = Catalogue{};
   catalogue_.scene = now_scene;
   catalogue_.made = now();
   if (!now_scene) return catalogue_;
+  catalogue_.serial = now_scene->serial();
+  catalogue_.changes = now_scene->changes();
   if (engine::Object* h = now_scene->find_any("3rdPersonController")) catalogue_.hero = h->handle();
+  std::vector<engine::Handle>* lists[] = {nullptr, &catalogue_.buttons, &catalogue_.car_cameras, &catalogue_.helicopters,
+                                          &catalogue_.faders, &catalogue_.rigs};
   now_scene->for_each([&](engine::Object& o) {
     if (o.destroyed()) return;
     for (const auto& c : o.components()) {
       engine::Component* comp = c.get();
-      if (dynamic_cast<engine::Button*>(comp)) catalogue_.buttons.push_back(comp->handle());
-      else if (dynamic_cast<platform::CarCamera*>(comp)) catalogue_.car_cameras.push_back(comp->handle());
-      else if (dynamic_cast<HelicopterFlight*>(comp)) catalogue_.helicopters.push_back(comp->handle());
-      else if (dynamic_cast<fadeing*>(comp)) catalogue_.faders.push_back(comp->handle());
-      else if (dynamic_cast<platform::AimingRig*>(comp)) catalogue_.rigs.push_back(comp->handle());
+      auto [kind, is_new] = kinds_.try_emplace(&comp->type(), 0);
+      if (is_new) {
+        if (dynamic_cast<engine::Button*>(comp)) kind->second = 1;
+        else if (dynamic_cast<platform::CarCamera*>(comp)) kind->second = 2;
+        else if (dynamic_cast<HelicopterFlight*>(comp)) kind->second = 3;
+        else if (dynamic_cast<fadeing*>(comp)) kind->second = 4;
+        else if (dynamic_cast<platform::AimingRig*>(comp)) kind->second = 5;
+      }
+      if (kind->second) lists[kind->second]->push_back(comp->handle());
     }
   });
   return catalogue_;
@@ -200,6 +216,14 @@ engine::Object* Eyes::marked(const std::string& type) const {
   for (engine::Handle h : *list)
     if (auto* c = seen<engine::Component>(h); c && c->enabled()) return &c->object();
   return nullptr;
+}
+
+platform::VehicleCanvas* Eyes::vehicle_canvas() const {
+  const engine::Scene* s = scene();
+  if (!s) return nullptr;
+  if (canvas_.scene != s->serial() || canvas_.changes != s->changes())
+    canvas_ = Walked{s->serial(), s->changes(), platform::find_vehicle_canvas(*s)};
+  return canvas_.canvas;
 }
 
 glm::vec3 Eyes::middle_of(const engine::Object& o) const {

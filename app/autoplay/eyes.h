@@ -11,9 +11,11 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,6 +26,7 @@ class AimingRig;
 class CarController;
 class FollowCamera;
 class HeroController;
+class VehicleCanvas;
 }  // namespace platform
 
 namespace autoplay {
@@ -81,6 +84,8 @@ class Eyes {
 
   // The first shown object that carries a component of that type, or null.
   engine::Object* marked(const std::string& type) const;
+  // The scene's driving controls (platform::find_vehicle_canvas), or null.
+  platform::VehicleCanvas* vehicle_canvas() const;
   // The gun's sight that is up, or null.
   platform::AimingRig* sight() const;
   // Where to aim at an object: the middle of its box, or a metre over its feet.
@@ -107,6 +112,7 @@ class Eyes {
   // looks at those alone.
   struct Catalogue {
     const engine::Scene* scene = nullptr;
+    std::uint64_t serial = 0, changes = 0;  // the scene as walked
     double made = -1e9;
     engine::Handle hero;
     std::vector<engine::Handle> buttons, car_cameras, helicopters, faders, rigs;
@@ -122,6 +128,11 @@ class Eyes {
     float darkness = 0.0f;
     std::vector<std::pair<engine::Button*, std::string>> buttons;  // usable, with their words
   };
+  // A walk's answer, kept while the scene it walked has not changed.
+  struct Walked {
+    std::uint64_t scene = 0, changes = 0;
+    platform::VehicleCanvas* canvas = nullptr;
+  };
   const Catalogue& catalogue() const;
   const Sight& look() const;
 
@@ -129,6 +140,10 @@ class Eyes {
   const long long* hands_given_ = nullptr;
   mutable Catalogue catalogue_;
   mutable Sight sight_;
+  mutable Walked canvas_;
+  // Which of the catalogue's lists a component type's things go to (0 for
+  // none): a type's class never changes, so it is worked out once a type.
+  mutable std::unordered_map<const engine::TypeInfo*, unsigned char> kinds_;
   std::shared_ptr<platform::StreetGraph> graph_;
   const platform::CityPlan* graph_plan_ = nullptr;
 };

@@ -304,7 +304,7 @@ Progress Driver::step(glm::vec3 goal, float reach, float fast) {
   limit = std::min(limit, room);
 
   // The stick's dead zone swallows a small push: push past it.
-  if (const platform::VehicleCanvas* canvas = platform::find_vehicle_canvas(*eyes_.scene()); canvas && std::abs(steer) > 0.01f)
+  if (const platform::VehicleCanvas* canvas = eyes_.vehicle_canvas(); canvas && std::abs(steer) > 0.01f)
     steer = std::copysign(canvas->stickDeadZone + std::abs(steer) * (1.0f - canvas->stickDeadZone), steer);
 
   float throttle = 0.0f, brake = 0.0f;
