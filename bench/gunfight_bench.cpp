@@ -3,7 +3,8 @@
 // shot leaves a bullet, a muzzle flash and a report, every hit on him takes
 // its bullet; what removes itself must keep the scene from piling up.
 // Reported per run: objects alive at the end and at the most, milliseconds
-// per frame, and game seconds per machine second. With aiming 0 he takes
+// per frame, game seconds per machine second, and Bullet's overlapping
+// pairs (of boxes in its broadphase) per frame on average and at the most. With aiming 0 he takes
 // the bullets (with health enough to last); with aiming 1 he stands in the
 // armed stance, where they fly past him and go only by their own timers.
 // The run with no gunmen is the scene's own cost.
@@ -11,9 +12,12 @@
 #include "combat/arbi_controller.h"
 #include "combat/health.h"
 #include "engine/engine.h"
+#include "engine/physics/bullet_access.h"
+#include "engine/physics/physics.h"
 #include "engine/ui.h"
 
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
@@ -59,6 +63,9 @@ void BM_Gunfight(benchmark::State& state) {
     const int frames = static_cast<int>(kGameSeconds / e->clock().frame_time() + 0.5);
     int most = at_start;
     double seconds = 0.0;
+    btDiscreteDynamicsWorld& bullet = engine::dynamics_world(*scene.system<engine::PhysicsWorld>());
+    double pairs = 0.0;
+    int most_pairs = 0;
     state.ResumeTiming();
 
     for (int f = 0; f < frames; ++f) {
@@ -67,6 +74,9 @@ void BM_Gunfight(benchmark::State& state) {
       seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       state.PauseTiming();
       if (f % 30 == 0) most = std::max(most, objects_in(scene));
+      const int now = bullet.getPairCache()->getNumOverlappingPairs();
+      pairs += now;
+      most_pairs = std::max(most_pairs, now);
       state.ResumeTiming();
     }
 
@@ -78,6 +88,8 @@ void BM_Gunfight(benchmark::State& state) {
     state.counters["hero_health_lost"] = 1000000 - hero.get<combat::HealthCount>()->HealthValue;
     state.counters["ms_per_frame"] = 1000.0 * seconds / frames;
     state.counters["game_s_per_s"] = kGameSeconds / seconds;
+    state.counters["pairs"] = pairs / frames;
+    state.counters["pairs_most"] = most_pairs;
     e.reset();
     state.ResumeTiming();
   }
