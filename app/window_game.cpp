@@ -18,6 +18,7 @@
 #include "app/window_game.h"
 
 #include "app/console.h"
+#include "app/install/icon_picture.h"
 #include "engine/view/window.h"
 
 #include <iostream>
@@ -127,7 +128,10 @@ int play_in_window(engine::Engine& game, const std::optional<std::string>& scene
                    std::ostream& answers) {
   std::unique_ptr<engine::view::Window> window;
   try {
-    window = std::make_unique<engine::view::Window>(game);
+    engine::view::WindowOptions options;
+    options.icon_size = 64;
+    options.icon = sheikh_icon::draw(options.icon_size);
+    window = std::make_unique<engine::view::Window>(game, std::move(options));
   } catch (const engine::view::NoDisplay& e) {
     std::cerr << "sheikh: no display to open a window on (" << e.what()
               << "); run with SDL_VIDEODRIVER=offscreen for an unseen window, or with --headless for the console\n";

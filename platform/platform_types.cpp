@@ -10,6 +10,7 @@
 #include "platform/hero.h"
 #include "platform/message_line.h"
 #include "platform/minimap.h"
+#include "platform/shown_with.h"
 #include "platform/objective.h"
 #include "platform/route_driver.h"
 #include "platform/sounds.h"
@@ -29,5 +30,6 @@ void register_platform_types(engine::TypeRegistry& types) {
   types.add<platform::CarWheels>("CarWheels");
   types.add<platform::Dashboard>("Dashboard");
   types.add<platform::VehicleCanvas>("VehicleCanvas");
+  types.add<platform::ShownWith>("ShownWith");
   types.add<platform::RouteDriver>("RouteDriver");
 }

@@ -11,10 +11,12 @@ target_compile_definitions(sheikh PRIVATE
   SHEIKH_VERSION="${PROJECT_VERSION}"
   SHEIKH_INSTALLED_CONTENT="${SHEIKH_INSTALLED_CONTENT}")
 
-# The icon is drawn by code at every size the menus ask for, so each size is
-# sharp rather than scaled from one picture.
+# The icon is drawn by code (icon_picture.cpp, which the window uses too) at
+# every size the menus ask for, so each size is sharp rather than scaled
+# from one picture.
 set(SHEIKH_ICON_SIZES 16 24 32 48 64 128 256)
-add_executable(sheikh_icon "${CMAKE_CURRENT_LIST_DIR}/icon.cpp")
+add_executable(sheikh_icon "${CMAKE_CURRENT_LIST_DIR}/icon.cpp" "${CMAKE_CURRENT_LIST_DIR}/icon_picture.cpp")
+target_include_directories(sheikh_icon PRIVATE "${CMAKE_SOURCE_DIR}")
 target_link_libraries(sheikh_icon PRIVATE PkgConfig::STB)
 set(share_files)
 foreach(size ${SHEIKH_ICON_SIZES})
@@ -45,6 +47,8 @@ foreach(size ${SHEIKH_ICON_SIZES})
     DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps")
 endforeach()
 install(FILES "${man_page}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+# Debian asks every package for its notice; ImGui, linked in, requires its own.
+install(FILES "${CMAKE_CURRENT_LIST_DIR}/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 # The .deb: `cmake --build build --target package` (or cpack in build/).
 set(CPACK_GENERATOR DEB)

@@ -34,6 +34,8 @@ btScalar damping_for(float drag) {
   return static_cast<btScalar>(1.0 - std::pow(1.0 / (1.0 + drag * dt), 1.0 / dt));
 }
 
+bool all_frozen(const glm::vec3& frozen) { return frozen.x >= 0.5f && frozen.y >= 0.5f && frozen.z >= 0.5f; }
+
 btVector3 free_axes(const glm::vec3& frozen) {
   return btVector3(frozen.x >= 0.5f ? 0.0f : 1.0f, frozen.y >= 0.5f ? 0.0f : 1.0f, frozen.z >= 0.5f ? 0.0f : 1.0f);
 }
@@ -72,6 +74,15 @@ void WorldCore::build_shape(ColliderEntry& entry) {
     entry.shape = std::make_unique<btCapsuleShape>(radius, length);
 }
 
+// A body with one collider needs no compound round it when the collider
+// sits at the body's origin, or when the body cannot turn: then where its
+// centre of mass lies changes nothing in how it moves (the city's walkers
+// and the hero, capsules lifted to stand on their feet).
+bool WorldCore::direct_body(const Side& side) {
+  return side.colliders.size() == 1 &&
+         (is_identity(side.colliders[0]->local) || all_frozen(side.applied.freeze_rotation));
+}
+
 void WorldCore::rebuild(Side& side) {
   side.dirty = false;
   detach_from_bullet(side);
@@ -85,10 +96,15 @@ void WorldCore::rebuild(Side& side) {
   }
 
   btCollisionShape* shape = &side.empty;
-  side.direct = false;
+  side.direct = side.offset = false;
+  side.to_anchor.setIdentity();
   side.compound.reset();
-  if (side.colliders.size() == 1 && (side.kind != SideKind::Body || is_identity(side.colliders[0]->local))) {
+  if (side.colliders.size() == 1 && (side.kind != SideKind::Body || direct_body(side))) {
     side.direct = true;
+    // A body's pose goes back to its anchor after each step; at its origin
+    // the collider's pose is the anchor's.
+    side.offset = side.kind == SideKind::Body && !is_identity(side.colliders[0]->local);
+    if (side.offset) side.to_anchor = side.colliders[0]->local.inverse();
     shape = side.colliders[0]->shape.get();
   } else if (!side.colliders.empty()) {
     side.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(side.colliders.size()));

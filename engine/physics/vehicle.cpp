@@ -11,6 +11,7 @@
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace engine {
@@ -173,9 +174,22 @@ void RaycastCar::refresh_wheel_transform(int i) const {
   // Bullet's transform update also clears the wheel's ground contact, which
   // the last step found and later reads (wheel_on_ground) still want.
   btWheelInfo& info = vehicle_->getWheelInfo(i);
+  // The same inputs give the same pose to the bit: compare them bit for bit.
+  std::array<float, 15> from;
+  const btTransform& chassis = body_->getCenterOfMassTransform();
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) from[r * 3 + c] = chassis.getBasis()[r][c];
+  for (int k = 0; k < 3; ++k) from[9 + k] = chassis.getOrigin()[k];
+  from[12] = info.m_steering;
+  from[13] = info.m_rotation;
+  from[14] = info.m_raycastInfo.m_suspensionLength;
+  Wheel& w = wheels_[i];
+  if (w.shown_step == core_.steps() && std::memcmp(from.data(), w.shown_from.data(), sizeof(from)) == 0) return;
   const bool contact = info.m_raycastInfo.m_isInContact;
   vehicle_->updateWheelTransform(i, true);
   info.m_raycastInfo.m_isInContact = contact;
+  w.shown_step = core_.steps();
+  w.shown_from = from;
 }
 
 void RaycastCar::follow_chassis() {
@@ -198,7 +212,8 @@ void RaycastCar::attach() {
   raycaster_ = std::move(raycaster);
   vehicle_->setCoordinateSystem(0, 1, 2);  // right +x, up +y, forward +z
   for (int i = 0; i < wheel_count(); ++i) {
-    const Wheel& w = wheels_[i];
+    Wheel& w = wheels_[i];
+    w.shown_step = -1;  // a new Bullet wheel holds no drawn pose yet
     btRaycastVehicle::btVehicleTuning t = bullet_tuning(w.tuning);
     const WheelSetup& s = w.setup;
     btWheelInfo& info =

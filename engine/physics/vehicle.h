@@ -7,6 +7,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -82,6 +84,11 @@ class RaycastCar {
     WheelSetup setup;
     VehicleTuning tuning;
     float engine = 0.0f, brake = 0.0f, steering = 0.0f;
+    // What the wheel's drawn pose was last worked out from (the step, the
+    // chassis pose, steering, spin, spring): a wheel model reads its position
+    // and then its rotation, and the second read need not work it out again.
+    std::int64_t shown_step = -1;
+    std::array<float, 15> shown_from{};
   };
   void follow_chassis();  // attaches or detaches as the chassis comes and goes
   void refresh_wheel_transform(int wheel) const;
@@ -91,7 +98,7 @@ class RaycastCar {
 
   physics_detail::WorldCore& core_;
   Handle chassis_;
-  std::vector<Wheel> wheels_;
+  mutable std::vector<Wheel> wheels_;  // mutable: the drawn pose's key
   std::unique_ptr<btVehicleRaycaster> raycaster_;
   std::unique_ptr<btRaycastVehicle> vehicle_;
   btRigidBody* body_ = nullptr;  // the chassis' Bullet body while attached

@@ -4,6 +4,7 @@
 
 #include "engine/clock.h"
 #include "engine/engine.h"
+#include "engine/physics/capsule_box.h"
 #include "engine/physics/convert.h"
 
 #include <algorithm>
@@ -69,6 +70,16 @@ void walk(Object& root, const F& visit) {
   }
 }
 
+// The collider's fields against what its shape was built from, as its
+// shape() would give them.
+bool unchanged(const BoxCollider& c, const ColliderShape& s) {
+  return c.center == s.center && c.size == s.size && c.isTrigger == s.trigger;
+}
+bool unchanged(const CapsuleCollider& c, const ColliderShape& s) {
+  return c.center == s.center && c.radius == s.size.x && c.height == s.size.y && s.size.z == 0.0f &&
+         c.direction == s.axis && c.isTrigger == s.trigger;
+}
+
 int depth_of(const Object& o) {
   int d = 0;
   for (const Object* p = o.parent(); p; p = p->parent()) ++d;
@@ -78,6 +89,7 @@ int depth_of(const Object& o) {
 }  // namespace
 
 WorldCore::WorldCore(Scene& scene) : scene_(scene), dispatcher_(&config_) {
+  use_capsule_box(dispatcher_);
   filter_ = std::make_unique<PairFilter>();
   world_ = std::make_unique<SweptWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
@@ -225,9 +237,11 @@ void WorldCore::rehome_below(Object& root) {
 }
 
 void WorldCore::drop_entry(ColliderEntry& entry) {
+  ++layout_stamp_;
   unplace(entry);
   entry.collider->entry_ = nullptr;
   std::erase_if(entries_, [&](const auto& e) { return e.get() == &entry; });
+  polls_stale_ = true;
 }
 
 void WorldCore::mark_dirty(Side& side) {
@@ -249,6 +263,7 @@ void WorldCore::rebuild_dirty() {
 
 void WorldCore::add_body(Rigidbody& rb) {
   if (rb.side_) return;
+  ++layout_stamp_;
   Side& side = new_side(SideKind::Body, rb.object());
   side.body = &rb;
   auto rigid = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &side.empty));
@@ -268,6 +283,7 @@ void WorldCore::add_body(Rigidbody& rb) {
 void WorldCore::remove_body(Rigidbody& rb) {
   Side* side = rb.side_;
   if (!side) return;
+  ++layout_stamp_;
   rb.side_ = nullptr;  // from here on no collider finds it
   rb.clear_pending();
   std::vector<ColliderEntry*> riders = side->colliders;
@@ -293,12 +309,14 @@ void WorldCore::remove_body(Rigidbody& rb) {
 
 void WorldCore::add_collider(Collider& c) {
   if (c.entry_) return;
+  ++layout_stamp_;
   auto entry = std::make_unique<ColliderEntry>();
   entry->collider = &c;
   entry->serial = next_serial_++;
   entry->applied = c.shape();
   ColliderEntry& ref = *entry;
   entries_.push_back(std::move(entry));
+  polls_stale_ = true;
   c.entry_ = &ref;
   build_shape(ref);
   place(ref);
@@ -329,6 +347,10 @@ void WorldCore::remove_destroyed() {
 
 // ---- teleports ------------------------------------------------------------
 
+namespace {
+constexpr std::size_t kMaxScans = 4096;
+}  // namespace
+
 bool WorldCore::physics_type(const Component& c) const {
   const TypeInfo* t = &c.type();
   return t == body_type_ || t == box_type_ || t == capsule_type_;
@@ -347,23 +369,38 @@ void WorldCore::moved(Object& root) {
   std::vector<Collider*>& colliders = moved_colliders_;
   bodies.clear();
   colliders.clear();
-  std::vector<Object*>& stack = moved_stack_;
-  stack.assign(1, &root);
-  while (!stack.empty()) {
-    Object* o = stack.back();
-    stack.pop_back();
-    for (const auto& comp : o->components()) {
-      // Most moves are of shapes alone: wheel models, cameras. The registered
-      // types are exact, so the type tells the class.
-      const TypeInfo* t = &comp->type();
-      if (t == body_type_) {
-        if (auto* rb = static_cast<Rigidbody*>(comp.get()); rb->side_) bodies.push_back(rb);
-      } else if (t == box_type_ || t == capsule_type_) {
-        if (auto* c = static_cast<Collider*>(comp.get()); c->entry_) colliders.push_back(c);
+  if (scans_.size() > kMaxScans) scans_.clear();  // objects long gone
+  MoveScan& scan = scans_[&root];
+  // An object moving for the first time, or under a new parent, may have
+  // changed what lies below any other: every scan is walked again.
+  if (scan.stamp == 0 || scan.parent != root.parent()) ++layout_stamp_;
+  if (scan.stamp != layout_stamp_) {
+    scan.stamp = layout_stamp_;
+    scan.parent = root.parent();
+    scan.bodies.clear();
+    scan.colliders.clear();
+    std::vector<Object*>& stack = moved_stack_;
+    stack.assign(1, &root);
+    while (!stack.empty()) {
+      Object* o = stack.back();
+      stack.pop_back();
+      for (const auto& comp : o->components()) {
+        // Most moves are of shapes alone: wheel models, cameras. The registered
+        // types are exact, so the type tells the class.
+        const TypeInfo* t = &comp->type();
+        if (t == body_type_) {
+          if (auto* rb = static_cast<Rigidbody*>(comp.get()); rb->side_) scan.bodies.push_back(rb);
+        } else if (t == box_type_ || t == capsule_type_) {
+          if (auto* c = static_cast<Collider*>(comp.get()); c->entry_) scan.colliders.push_back(c);
+        }
       }
+      for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
     }
-    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
   }
+  for (Rigidbody* rb : scan.bodies)
+    if (rb->side_) bodies.push_back(rb);
+  for (Collider* c : scan.colliders)
+    if (c->entry_) colliders.push_back(c);
   if (bodies.empty() && colliders.empty()) return;
   // A move under a new parent may hand colliders to another body.
   for (Collider* c : colliders)
@@ -418,12 +455,23 @@ void WorldCore::sync_before_step(float dt) {
   // other change rebuilds its shape.
   // The city has hundreds of colliders spread over memory: ask for the next
   // ones early, so their reads overlap instead of waiting one by one.
+  // Colliders come and go between steps, not within this look.
+  if (polls_stale_) {
+    polls_stale_ = false;
+    polls_.clear();
+    polls_.reserve(entries_.size());
+    for (auto& e : entries_) polls_.push_back(Poll{e->collider, e.get(), dynamic_cast<const BoxCollider*>(e->collider) != nullptr, e->applied});
+  }
   constexpr std::size_t kAhead = 8;
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (i + 2 * kAhead < entries_.size()) __builtin_prefetch(entries_[i + 2 * kAhead].get());
-    if (i + kAhead < entries_.size()) __builtin_prefetch(entries_[i + kAhead]->collider);
-    ColliderEntry& e = *entries_[i];
+  for (std::size_t i = 0; i < polls_.size(); ++i) {
+    if (i + kAhead < polls_.size()) __builtin_prefetch(polls_[i + kAhead].collider);
+    Poll& p = polls_[i];
+    if (p.box ? unchanged(static_cast<const BoxCollider&>(*p.collider), p.applied)
+              : unchanged(static_cast<const CapsuleCollider&>(*p.collider), p.applied))
+      continue;
+    ColliderEntry& e = *p.entry;
     const ColliderShape now = e.collider->shape();
+    p.applied = now;
     if (now == e.applied) continue;
     if (now.trigger != e.applied.trigger) {
       unplace(e);
@@ -445,8 +493,10 @@ void WorldCore::sync_before_step(float dt) {
     const BodyParams now = params_of(*s->body);
     if (now == s->applied) continue;
     const bool kinematic_changed = now.kinematic != s->applied.kinematic;
+    const bool direct_was = s->direct;
     s->applied = now;
-    if (kinematic_changed) {
+    // Frozen turning decides whether the body's shape needs a compound.
+    if (kinematic_changed || (!s->dirty && s->colliders.size() == 1 && direct_body(*s) != direct_was)) {
       detach_from_bullet(*s);
       mark_dirty(*s);
     } else if (!s->dirty) {
@@ -506,7 +556,7 @@ void WorldCore::write_back() {
     btRigidBody& r = *s->rigid();
     Rigidbody& rb = *s->body;
     if (!s->applied.kinematic) {
-      const btTransform& t = r.getWorldTransform();
+      const btTransform t = s->offset ? r.getWorldTransform() * s->to_anchor : r.getWorldTransform();
       rb.step_from_pos_ = s->anchor->position();
       rb.step_from_rot_ = s->anchor->rotation();
       s->anchor->set_pose_from_physics(to_glm(t.getOrigin()), to_glm(t.getRotation()));

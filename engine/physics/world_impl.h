@@ -73,6 +73,8 @@ struct Side {
   std::unique_ptr<btCompoundShape> compound;
   btEmptyShape empty;
   bool direct = false;    // the object uses colliders[0]'s shape, its local offset folded into the pose
+  bool offset = false;    // direct, and colliders[0] sits off the anchor (a body that cannot turn)
+  btTransform to_anchor = btTransform::getIdentity();  // offset: from the object's pose back to the anchor's
   bool in_world = false;
   bool dirty = false;     // shape to be rebuilt
   bool marked = false;    // scratch flag for walks
@@ -186,6 +188,7 @@ class WorldCore {
   // Shapes and poses (sides.cpp).
   void build_shape(ColliderEntry& entry);
   void rebuild(Side& side);
+  static bool direct_body(const Side& side);  // with its local offsets worked out
   void refresh_pose(Side& side, bool teleport);
   void attach_to_bullet(Side& side);
   void detach_from_bullet(Side& side);
@@ -225,6 +228,17 @@ class WorldCore {
   const TypeInfo* box_type_ = nullptr;
   const TypeInfo* capsule_type_ = nullptr;
   std::vector<std::unique_ptr<ColliderEntry>> entries_;  // creation order
+  // The entries as the step's look for changed colliders reads them, side by
+  // side in memory: each collider's fields are compared with what its shape
+  // was built from without a call through the collider (sides.cpp).
+  struct Poll {
+    const Collider* collider = nullptr;
+    ColliderEntry* entry = nullptr;
+    bool box = false;
+    ColliderShape applied;
+  };
+  std::vector<Poll> polls_;  // in the order of entries_
+  bool polls_stale_ = true;
   std::unordered_map<const Object*, Side*> static_sides_;  // look-up only, never walked
   std::vector<Pair> pairs_;  // touching pairs, by key
   std::vector<Delivery> queue_;
@@ -234,6 +248,17 @@ class WorldCore {
   std::vector<std::unique_ptr<RaycastCar>> vehicles_;
   std::vector<std::pair<int, Side*>> bodies_scratch_;
   std::vector<Touch> touches_;
+  // What a move's walk found below each object that moves (the walkers
+  // move every frame): good while no physics component came or went and no
+  // object was moved under a new parent since (layout_stamp_ counts those).
+  struct MoveScan {
+    std::uint64_t stamp = 0;  // 0: never walked
+    const Object* parent = nullptr;
+    std::vector<Rigidbody*> bodies;
+    std::vector<Collider*> colliders;
+  };
+  std::unordered_map<const Object*, MoveScan> scans_;
+  std::uint64_t layout_stamp_ = 1;
   std::vector<Object*> moved_stack_;
   std::vector<Rigidbody*> moved_bodies_;
   std::vector<Collider*> moved_colliders_;

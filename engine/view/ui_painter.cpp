@@ -150,8 +150,9 @@ void UiPainter::draw_object(ImDrawList* dl, const Object& o, const ScreenRect& p
                             v2(1, 1), c, rounding);
       else
         dl->AddRectFilled(a, b, c, rounding);
-    } else if (button) {
-      // A button without a picture of its own still shows where it is.
+    } else if (button && !image) {
+      // A button without an image of its own still shows where it is (one
+      // whose image is switched off shows nothing of its own).
       dl->AddRectFilled(a, b, colour({0.12f, 0.14f, 0.2f, 0.85f}), rounding);
       dl->AddRect(a, b, colour({1, 1, 1, 0.35f}), rounding, 0, std::max(1.0f, 2.0f * scale));
     }

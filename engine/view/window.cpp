@@ -36,6 +36,17 @@ void audio_callback(void* mixer, Uint8* stream, int bytes) {
   static_cast<Mixer*>(mixer)->mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
 }
 
+// SDL copies the picture, so the surface lives only for the call.
+void set_icon(SDL_Window* window, const WindowOptions& options) {
+  const int n = options.icon_size;
+  if (n <= 0 || options.icon.size() != static_cast<std::size_t>(n) * n * 4) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(options.icon.data()), n, n, 32,
+                                                            n * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
 struct Window::Impl {
@@ -124,6 +135,7 @@ struct Window::Impl {
     window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                               options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) throw NoDisplay(SDL_GetError());
+    set_icon(window, options);
     gl = SDL_GL_CreateContext(window);
     if (!gl) throw NoDisplay(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(window, gl);

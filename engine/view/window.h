@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace engine::view {
 
@@ -30,6 +31,10 @@ struct WindowOptions {
   // always drawn at full size.
   bool dynamic_resolution = true;
   std::string title = "Sheikh";
+  // The task bar's picture: icon_size x icon_size pixels of red, green,
+  // blue and alpha, rows from the top; none leaves the desktop's default.
+  std::vector<unsigned char> icon;
+  int icon_size = 0;
 };
 
 enum class MouseAction { Down, Move, Up };

@@ -103,7 +103,8 @@ ScratchDir* InstallTest::prefix_ = nullptr;
 bool InstallTest::installed_ = false;
 
 TEST_F(InstallTest, TheTreeHoldsTheGameItsContentTheMenuEntryIconsAndManPage) {
-  std::set<std::string> expected = {"bin/sheikh", "share/applications/sheikh.desktop", "share/man/man6/sheikh.6.gz"};
+  std::set<std::string> expected = {"bin/sheikh", "share/applications/sheikh.desktop", "share/man/man6/sheikh.6.gz",
+                                    "share/doc/sheikh/copyright"};
   for (const std::string& file : files_under(SHEIKH_CONTENT_DIR))
     if (fs::path(file).extension() != ".md") expected.insert("share/sheikh/" + file);
   for (int size : kIconSizes) {
@@ -250,7 +251,7 @@ TEST_F(InstallTest, TheDebNamesThePackagesOfEveryLibraryTheGameLinks) {
   const std::string listing = run_process({"dpkg-deb", "-c", deb}).out;
   for (const char* file : {"./usr/bin/sheikh", "./usr/share/sheikh/build.json", "./usr/share/sheikh/scenes/Scene1.json",
                            "./usr/share/applications/sheikh.desktop", "./usr/share/icons/hicolor/48x48/apps/sheikh.png",
-                           "./usr/share/man/man6/sheikh.6.gz"})
+                           "./usr/share/man/man6/sheikh.6.gz", "./usr/share/doc/sheikh/copyright"})
     EXPECT_NE(listing.find(std::string(" ") + file + "\n"), std::string::npos) << file;
 }
 

@@ -95,6 +95,9 @@ TEST_F(CarEntryTest, TheEnterButtonSwapsTheControlsAndTheNextFrameWithACarAheadG
   EXPECT_TRUE(h.active("/HUD/Controls/LookArea"));  // entry 10 stays
   h.frames(3);
   EXPECT_FALSE(seated());
+  // CROUCH, past the hidden entries, goes with JUMP: nothing of it shows or answers.
+  for (const char* part : {"Button", "Image", "Text"})
+    EXPECT_FALSE(h.value(std::string("enabled /HUD/Controls/CrouchButton:") + part).get<bool>()) << part;
 
   // Walked up to the car, he gets in on the first frame it is ahead.
   stand_behind(kCar, 2.0f);
@@ -129,6 +132,7 @@ TEST_F(CarEntryTest, ActInTheEntryLockChangesNothingAndExitDuringItLeavesWhenItE
   EXPECT_FALSE(h.value("enabled /PlayerCar/Car1:CarController").get<bool>());
   // ... and he leaves the car when the lock ends, at 1 s.
   h.run(0.5);
+  EXPECT_TRUE(h.value("enabled /HUD/Controls/CrouchButton:Button").get<bool>());
   EXPECT_TRUE(seated());
   h.run(0.3);
   EXPECT_FALSE(side().isPlayerIn);
