@@ -10,13 +10,14 @@
 // civilians are moved by their scripts every frame), the riding triggers' and
 // kinematic bodies' poses, each car's engine, brakes and steering. Without
 // the replay (`Scene1_Traffic_BareBullet_Unmoved`) the walkers stand still
-// and the cars drive straight on. Bare Bullet runs its own contact tests;
-// `Scene1_Traffic_BareBullet_EngineTests` gives it the engine's (capsule on box).
+// and the cars drive straight on. Bare Bullet runs with Bullet's defaults;
+// `Scene1_Traffic_BareBullet_EngineSetup` sets it up as the engine does
+// (its capsule-on-box test, its broadphase; bullet_setup.h).
 #include "app/game_types.h"
 #include "engine/clock.h"
 #include "engine/engine.h"
 #include "engine/physics/bullet_access.h"
-#include "engine/physics/capsule_box.h"
+#include "engine/physics/bullet_setup.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rays.h"
 #include "engine/physics/vehicle.h"
@@ -187,8 +188,8 @@ struct BareWorld {
   const Recording* replay = nullptr;
   int next = 0;  // the recorded step to replay next
 
-  BareWorld(engine::Engine& e, const Recording* recording, bool engine_tests) : replay(recording) {
-    if (engine_tests) engine::physics_detail::use_capsule_box(dispatcher);
+  BareWorld(engine::Engine& e, const Recording* recording, bool engine_setup) : replay(recording) {
+    if (engine_setup) engine::physics_detail::set_up_bullet(dispatcher, broadphase);
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);  // as the binding runs it: what stands still sleeps
     btDiscreteDynamicsWorld& source = engine::dynamics_world(*e.scene()->system<engine::PhysicsWorld>());
@@ -279,7 +280,7 @@ struct BareWorld {
   }
 };
 
-void bare_bullet(benchmark::State& state, bool replayed, bool engine_tests = false) {
+void bare_bullet(benchmark::State& state, bool replayed, bool engine_setup = false) {
   const int steps = static_cast<int>(kGameSeconds / engine::Clock::kFixedStep);
   Recording recording;
   if (replayed) recording = record_run(steps);
@@ -288,7 +289,7 @@ void bare_bullet(benchmark::State& state, bool replayed, bool engine_tests = fal
   double height = 0.0, speed = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto bare = std::make_unique<BareWorld>(*e, replayed ? &recording : nullptr, engine_tests);
+    auto bare = std::make_unique<BareWorld>(*e, replayed ? &recording : nullptr, engine_setup);
     bodies = bare->objects.size();
     state.ResumeTiming();
     for (int i = 0; i < steps; ++i) bare->step();
@@ -315,9 +316,9 @@ void bare_bullet(benchmark::State& state, bool replayed, bool engine_tests = fal
 void BM_Scene1_Traffic_BareBullet(benchmark::State& state) { bare_bullet(state, true); }
 BENCHMARK(BM_Scene1_Traffic_BareBullet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The same, with the contact tests the engine gives Bullet (capsule on box).
-void BM_Scene1_Traffic_BareBullet_EngineTests(benchmark::State& state) { bare_bullet(state, true, true); }
-BENCHMARK(BM_Scene1_Traffic_BareBullet_EngineTests)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The same, with Bullet set up as the engine sets it up (bullet_setup.h).
+void BM_Scene1_Traffic_BareBullet_EngineSetup(benchmark::State& state) { bare_bullet(state, true, true); }
+BENCHMARK(BM_Scene1_Traffic_BareBullet_EngineSetup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_Scene1_Traffic_BareBullet_Unmoved(benchmark::State& state) { bare_bullet(state, false); }
 BENCHMARK(BM_Scene1_Traffic_BareBullet_Unmoved)->Unit(benchmark::kMillisecond)->MinTime(2.0);

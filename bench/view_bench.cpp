@@ -109,6 +109,7 @@ void frames_per_second(benchmark::State& state, const Open& open, bool dynamic =
   // which a busy machine disturbs less than the wall time.
   state.counters["cpu_ms"] = (process_cpu_ms() - cpu_before) / static_cast<double>(state.iterations());
   state.counters["draw_calls"] = window.draw_calls();
+  state.counters["ui_calls"] = window.ui_draw_calls();
   // Allocations a frame: the whole frame's, and the engine's own (headless
   // frames of the same scene), the rest being the view's.
   const long before_frames = allocations.load();

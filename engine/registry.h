@@ -116,6 +116,8 @@ struct TypeInfo {
   bool has_update = false;
   bool has_fixed_update = false;
   bool has_gui = false;
+  // Which contact hooks it overrides; contacts are told only to those.
+  bool has_contact_begin = false, has_contact_stay = false, has_contact_end = false, has_trigger_enter = false;
 
   const FieldInfo* field(std::string_view name) const;
   const OpInfo* op(std::string_view name) const;
@@ -201,6 +203,11 @@ class TypeRegistry {
     info->has_update = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
     info->has_fixed_update = !std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>;
     info->has_gui = !std::is_same_v<decltype(&T::gui), void (Component::*)(GuiPass&)>;
+    using ContactHook = void (Component::*)(const Contact&);
+    info->has_contact_begin = !std::is_same_v<decltype(&T::contact_begin), ContactHook>;
+    info->has_contact_stay = !std::is_same_v<decltype(&T::contact_stay), ContactHook>;
+    info->has_contact_end = !std::is_same_v<decltype(&T::contact_end), ContactHook>;
+    info->has_trigger_enter = !std::is_same_v<decltype(&T::trigger_enter), ContactHook>;
     TypeInfo& ref = *info;
     by_type_[typeid(T)] = &ref;
     by_name_[name] = std::move(info);

@@ -4,7 +4,7 @@
 // rests on both ends). Bullet's general convex test gets there by iterating,
 // slowly for a small capsule on a large box (a walker on the city's ground
 // slab), and every walker stands on one each step.
-#include "engine/physics/capsule_box.h"
+#include "engine/physics/bullet_setup.h"
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
@@ -180,6 +180,18 @@ CapsuleBox::Create box_capsule = [] {
 void use_capsule_box(btCollisionDispatcher& dispatcher) {
   dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsule_box);
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &box_capsule);
+}
+
+void set_up_bullet(btCollisionDispatcher& dispatcher, btDbvtBroadphase& broadphase) {
+  use_capsule_box(dispatcher);
+  // A moving body's box in the broadphase tree reaches ahead along its
+  // motion by a quarter of its own half size, so that a car at speed leaves
+  // it (and is taken out, put back and checked against the whole tree
+  // again) every few steps instead of every step. Wider boxes only make more
+  // candidate pairs, and which shapes touch is decided exactly as before;
+  // but a fast bullet's sweep meets every box on its way, so more reach
+  // costs a gunfight more than it saves the traffic.
+  broadphase.m_prediction = 0.25f;
 }
 
 }  // namespace engine::physics_detail

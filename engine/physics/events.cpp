@@ -29,6 +29,16 @@ const char* hook_name(Hook h) {
   return "contact";
 }
 
+bool hears(const TypeInfo& t, Hook h) {
+  switch (h) {
+    case Hook::Begin: return t.has_contact_begin;
+    case Hook::Stay: return t.has_contact_stay;
+    case Hook::End: return t.has_contact_end;
+    case Hook::TriggerEnter: return t.has_trigger_enter;
+  }
+  return true;
+}
+
 }  // namespace
 
 void WorldCore::end_pairs_of(Side& side) {
@@ -149,6 +159,9 @@ void WorldCore::deliver(const Delivery& d) {
   for (std::size_t i = 0; i < receiver->components().size(); ++i) {
     if (receiver->destroyed() || !receiver->active()) return;
     Component* c = receiver->components()[i].get();
+    // Most components hear no contacts (shapes, colliders, animations): the
+    // hook they would be called with is Component's own, which does nothing.
+    if (!hears(c->type(), d.hook)) continue;
     if (!c->live()) continue;
     engine.guarded(c, what, [&] {
       switch (d.hook) {

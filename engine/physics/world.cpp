@@ -4,7 +4,7 @@
 
 #include "engine/clock.h"
 #include "engine/engine.h"
-#include "engine/physics/capsule_box.h"
+#include "engine/physics/bullet_setup.h"
 #include "engine/physics/convert.h"
 
 #include <algorithm>
@@ -89,7 +89,7 @@ int depth_of(const Object& o) {
 }  // namespace
 
 WorldCore::WorldCore(Scene& scene) : scene_(scene), dispatcher_(&config_) {
-  use_capsule_box(dispatcher_);
+  set_up_bullet(dispatcher_, broadphase_);
   filter_ = std::make_unique<PairFilter>();
   world_ = std::make_unique<SweptWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
@@ -210,6 +210,11 @@ void WorldCore::unplace(ColliderEntry& entry) {
 }
 
 void WorldCore::rehome(ColliderEntry& entry) {
+  // A solid collider on its body's own object stays with it wherever the
+  // object goes (the walkers and the hero move every frame).
+  if (!entry.applied.trigger && entry.side && entry.side->kind == SideKind::Body &&
+      entry.side->anchor == &entry.collider->object())
+    return;
   Rigidbody* rb = body_of(*entry.collider);
   if (entry.applied.trigger) {
     if (entry.side->body != rb) {
@@ -462,7 +467,7 @@ void WorldCore::sync_before_step(float dt) {
     polls_.reserve(entries_.size());
     for (auto& e : entries_) polls_.push_back(Poll{e->collider, e.get(), dynamic_cast<const BoxCollider*>(e->collider) != nullptr, e->applied});
   }
-  constexpr std::size_t kAhead = 8;
+  constexpr std::size_t kAhead = 16;
   for (std::size_t i = 0; i < polls_.size(); ++i) {
     if (i + kAhead < polls_.size()) __builtin_prefetch(polls_[i + kAhead].collider);
     Poll& p = polls_[i];

@@ -27,10 +27,17 @@ const char* kLight = R"(
 uniform vec3 u_sun_dir;    // towards the sun
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient;
+uniform vec4 u_tint;  // a plain colour over the whole picture (the UI's backdrop), folded in
+vec3 tinted(vec3 c) { return mix(c, u_tint.rgb, u_tint.a); }
 vec3 light(vec3 n) {
   // Sky light from above, a little less from the sides and below.
   return u_ambient * (0.78 + 0.22 * n.y) + u_sun_color * max(dot(n, u_sun_dir), 0.0);
 }
+)";
+
+const char* kTint = R"(
+uniform vec4 u_tint;
+vec3 tinted(vec3 c) { return mix(c, u_tint.rgb, u_tint.a); }
 )";
 
 const char* kInstancedVertex = R"(
@@ -86,7 +93,7 @@ void main() {
   v_color = vec4(c, a_color.a);
   v_eye = e;
 #else
-  v_color = vec4(mix(c, u_fog_color, min(dot(e, e) * u_fog_k, 1.0)), a_color.a);
+  v_color = vec4(tinted(mix(c, u_fog_color, min(dot(e, e) * u_fog_k, 1.0))), a_color.a);
 #endif
   gl_Position = u_view_proj * vec4(a_position, 1.0);
 }
@@ -113,7 +120,7 @@ void main() {
 #else
   vec4 c = v_color;
 #endif
-  frag = vec4(mix(c.rgb, u_fog_color, min(dot(v_eye, v_eye) * u_fog_k, 1.0)), c.a);
+  frag = vec4(tinted(mix(c.rgb, u_fog_color, min(dot(v_eye, v_eye) * u_fog_k, 1.0))), c.a);
 }
 )";
 
@@ -150,16 +157,17 @@ in vec2 v_uv;
 uniform sampler2D u_source;
 uniform float u_amount;
 uniform vec2 u_uv_max;  // the middle of the picture's last texels: nothing beyond them blends in
+uniform vec4 u_tint;    // a plain colour over the whole picture (the UI's backdrop), folded in
 out vec4 frag;
 void main() {
   vec3 c = texture(u_source, min(v_uv, u_uv_max)).rgb;
   float grey = dot(c, vec3(0.299, 0.587, 0.114));
-  frag = vec4(mix(c, vec3(grey), u_amount), 1.0);
+  frag = vec4(mix(mix(c, vec3(grey), u_amount), u_tint.rgb, u_tint.a), 1.0);
 }
 )";
 
 std::string shader(const char* define, const char* body, bool lit) {
-  return std::string("#version 330 core\n") + define + (lit ? kLight : "") + body;
+  return std::string("#version 330 core\n") + define + (lit ? kLight : kTint) + body;
 }
 
 constexpr ShapeKind kMeshOrder[] = {ShapeKind::Box, ShapeKind::Sphere, ShapeKind::Cylinder, ShapeKind::Plane,
@@ -218,6 +226,7 @@ Renderer::Renderer() {
     p.fog_color = glGetUniformLocation(p.id, "u_fog_color");
     p.fog_k = glGetUniformLocation(p.id, "u_fog_k");
     p.eye = glGetUniformLocation(p.id, "u_eye");
+    p.tint = glGetUniformLocation(p.id, "u_tint");
     return p;
   };
   solid_ = program(kInstancedVertex, kShapeFragment, "", "shapes");
@@ -231,6 +240,7 @@ Renderer::Renderer() {
   u_grade_amount_ = glGetUniformLocation(grade_program_, "u_amount");
   u_grade_uv_ = glGetUniformLocation(grade_program_, "u_uv");
   u_grade_uv_max_ = glGetUniformLocation(grade_program_, "u_uv_max");
+  u_grade_tint_ = glGetUniformLocation(grade_program_, "u_tint");
   glUseProgram(blur_program_);
   glUniform1i(glGetUniformLocation(blur_program_, "u_current"), 0);
   glUniform1i(glGetUniformLocation(blur_program_, "u_history"), 1);
@@ -444,7 +454,8 @@ void Renderer::draw_batches(const Batches& batches, bool see_through, std::size_
   glBindVertexArray(0);
 }
 
-void Renderer::use(const Program& p, const glm::mat4& view_proj, const glm::vec3& eye, const Camera& camera) {
+void Renderer::use(const Program& p, const glm::mat4& view_proj, const glm::vec3& eye, const Camera& camera,
+                   const glm::vec4& tint) {
   glm::vec3 towards_sun = glm::normalize(glm::vec3(0.35f, 0.85f, -0.4f));
   glm::vec3 sun_color(0.95f, 0.92f, 0.85f), ambient(0.42f, 0.45f, 0.52f);
   if (sun_) {
@@ -461,9 +472,12 @@ void Renderer::use(const Program& p, const glm::mat4& view_proj, const glm::vec3
   glUniform3f(p.fog_color, clear.r, clear.g, clear.b);
   glUniform1f(p.fog_k, camera.fogEnd > 0.0f ? 1.0f / (camera.fogEnd * camera.fogEnd) : 0.0f);
   glUniform3fv(p.eye, 1, glm::value_ptr(eye));
+  glUniform4fv(p.tint, 1, glm::value_ptr(tint));
 }
 
-void Renderer::draw(const Scene* scene, const DrawTarget& target, float scale, bool again) {
+bool Renderer::draw(const Scene* scene, const DrawTarget& target, float scale, bool again, const Color& tint) {
+  glm::vec4 over(tint.r, tint.g, tint.b, std::clamp(tint.a, 0.0f, 1.0f));
+  auto tinted = [&](const Color& c) { return glm::mix(glm::vec3(c.r, c.g, c.b), glm::vec3(over), over.a); };
   draw_calls_ = 0;
   instances_ = 0;
   const int width = std::max(target.width, 1), height = std::max(target.height, 1);
@@ -482,12 +496,13 @@ void Renderer::draw(const Scene* scene, const DrawTarget& target, float scale, b
   if (!camera) {
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glViewport(0, 0, width, height);
-    glClearColor(kNoCameraBackground.r, kNoCameraBackground.g, kNoCameraBackground.b, 1.0f);
+    const glm::vec3 background = tinted(kNoCameraBackground);
+    glClearColor(background.r, background.g, background.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     last_camera_ = {};
     history_valid_ = false;
     lap(FramePhase::Walk);
-    return;
+    return true;
   }
   const bool effects = (camera->object().get<GrayscaleEffect>() && camera->object().get<GrayscaleEffect>()->live()) ||
                        (camera->object().get<MotionBlurEffect>() && camera->object().get<MotionBlurEffect>()->live());
@@ -534,7 +549,17 @@ void Renderer::draw(const Scene* scene, const DrawTarget& target, float scale, b
     scene_.bind();
   }
   glViewport(0, 0, w, h);
-  const Color& clear = camera->clearColor;
+  // Drawn straight into the target, the picture takes the tint itself;
+  // otherwise the last pass gives it.
+  // See-through shapes, blended in eight bits, round otherwise than the
+  // tint over the finished picture would: with any, the UI draws it.
+  bool see_through = false;
+  for (const auto& details : see_through_)
+    for (const auto& b : details) see_through = see_through || !b.empty();
+  if (direct && see_through) over = glm::vec4(0.0f);
+  const glm::vec4 tint_3d = direct ? over : glm::vec4(0.0f);
+  const Color& c = camera->clearColor;
+  const glm::vec3 clear = direct ? tinted(c) : glm::vec3(c.r, c.g, c.b);
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
@@ -550,7 +575,7 @@ void Renderer::draw(const Scene* scene, const DrawTarget& target, float scale, b
   const Program& still = fog <= 0.0f || 0.5f * (StaticBatches::kPiece / fog) * (StaticBatches::kPiece / fog) <= kVertexFogError
                              ? still_
                              : still_near_fog_;
-  for (const Program* p : {&solid_, &two_sided_, &still_, &still_near_fog_}) use(*p, view_proj, eye, *camera);
+  for (const Program* p : {&solid_, &two_sided_, &still_, &still_near_fog_}) use(*p, view_proj, eye, *camera, tint_3d);
   // The moving shapes first (the hero, his car and whoever is near stand
   // in front of the city), then the still ones, then the see-through ones.
   std::size_t offset = 0;
@@ -583,7 +608,7 @@ void Renderer::draw(const Scene* scene, const DrawTarget& target, float scale, b
   if (!direct) {
     // A picture of another size is not the one the history holds.
     const bool fresh = camera_changed || (!again && scale != last_scale_);
-    post_process(*camera, target, w, h, fresh, again);
+    post_process(*camera, target, w, h, fresh, again, over);
   } else if (!again) {
     history_valid_ = false;
   }
@@ -591,10 +616,11 @@ void Renderer::draw(const Scene* scene, const DrawTarget& target, float scale, b
   glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
   glViewport(0, 0, width, height);
   lap(FramePhase::Post);
+  return over.a > 0.0f || tint.a <= 0.0f;
 }
 
 void Renderer::post_process(const Camera& camera, const DrawTarget& target, int w, int h, bool fresh_history,
-                            bool again) {
+                            bool again, const glm::vec4& tint) {
   const int full_w = scene_.width(), full_h = scene_.height();
   const glm::vec2 uv(static_cast<float>(w) / static_cast<float>(full_w), static_cast<float>(h) / static_cast<float>(full_h));
   GLuint source = scene_.texture();
@@ -641,6 +667,7 @@ void Renderer::post_process(const Camera& camera, const DrawTarget& target, int 
   glUniform2f(u_grade_uv_max_, (static_cast<float>(w) - 0.5f) / static_cast<float>(full_w),
               (static_cast<float>(h) - 0.5f) / static_cast<float>(full_h));
   glUniform1f(u_grade_amount_, grey && grey->live() ? std::clamp(grey->amount, 0.0f, 1.0f) : 0.0f);
+  glUniform4fv(u_grade_tint_, 1, glm::value_ptr(tint));
   glBindTexture(GL_TEXTURE_2D, source);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindTexture(GL_TEXTURE_2D, 0);

@@ -56,8 +56,12 @@ class Renderer {
   // 3D at `scale` (0.6 to 1) of its size; leaves the target bound for the
   // UI. With `again`, draws the last frame once more without moving on what
   // carries over between frames (the motion blur's history, the checks of
-  // still shapes), for a screenshot between frames.
-  void draw(const Scene* scene, const DrawTarget& target, float scale, bool again = false);
+  // still shapes), for a screenshot between frames. `tint` is a plain
+  // colour laid over the whole picture as the last thing (what the UI would
+  // otherwise blend over it; none while its alpha is 0). False when the
+  // tint could not be laid over this picture, which is then left to the UI.
+  bool draw(const Scene* scene, const DrawTarget& target, float scale, bool again = false,
+            const Color& tint = {0, 0, 0, 0});
   // A framebuffer's pixels (0: the window's back buffer), top row first, RGB.
   static std::vector<std::uint8_t> read_pixels(GLuint framebuffer, int width, int height);
 
@@ -97,7 +101,7 @@ class Renderer {
   };
   struct Program {
     GLuint id = 0;
-    GLint view_proj = -1, sun_dir = -1, sun_color = -1, ambient = -1, fog_color = -1, fog_k = -1, eye = -1;
+    GLint view_proj = -1, sun_dir = -1, sun_color = -1, ambient = -1, fog_color = -1, fog_k = -1, eye = -1, tint = -1;
   };
   struct SeeThroughItem {
     float distance;
@@ -113,9 +117,10 @@ class Renderer {
   void batch(const glm::vec3& eye, const Frustum& frustum, const DetailRanges& ranges, float pixels_per_radian);
   void upload_still();
   void draw_batches(const Batches& batches, bool see_through, std::size_t& offset);
-  void use(const Program& p, const glm::mat4& view_proj, const glm::vec3& eye, const Camera& camera);
+  void use(const Program& p, const glm::mat4& view_proj, const glm::vec3& eye, const Camera& camera,
+           const glm::vec4& tint);
   void post_process(const Camera& camera, const DrawTarget& target, int width, int height, bool fresh_history,
-                    bool again);
+                    bool again, const glm::vec4& tint);
   void lap(FramePhase phase);
 
   std::array<std::array<Mesh, kMeshDetails>, kMeshKinds> meshes_{};
@@ -124,7 +129,7 @@ class Renderer {
   GLsizeiptr instance_capacity_ = 0;
   Program solid_, two_sided_, still_, still_near_fog_;
   GLuint blur_program_ = 0, grade_program_ = 0, empty_vao_ = 0;
-  GLint u_blur_amount_ = -1, u_blur_uv_ = -1, u_grade_amount_ = -1, u_grade_uv_ = -1, u_grade_uv_max_ = -1;
+  GLint u_blur_amount_ = -1, u_blur_uv_ = -1, u_grade_amount_ = -1, u_grade_uv_ = -1, u_grade_uv_max_ = -1, u_grade_tint_ = -1;
 
   // This frame's finds and batches; kept between frames so that their
   // memory is reused.

@@ -3,11 +3,11 @@
 
 #include "engine/gui.h"
 #include "engine/view/cover.h"
+#include "engine/view/ui_gl.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 
 #include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -35,6 +35,24 @@ constexpr std::size_t kMostPieces = 48;
 
 ImVec2 v2(float x, float y) { return ImVec2(x, y); }
 
+ImTextureID texture_id(GLuint texture) { return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture)); }
+
+// Shapes of plain colour go in commands of their own, which UiGl draws
+// without reading the font atlas's white pixel: on a software renderer the
+// texture look-up is most of what a UI pixel costs.
+struct Plain {
+  explicit Plain(ImDrawList* dl) : dl_(dl) { dl_->PushTextureID(texture_id(UiGl::kPlain)); }
+  ~Plain() { dl_->PopTextureID(); }
+  Plain(const Plain&) = delete;
+  Plain& operator=(const Plain&) = delete;
+  ImDrawList* dl_;
+};
+
+void plain_rect(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 colour, float rounding = 0.0f) {
+  const Plain plain(dl);
+  dl->AddRectFilled(a, b, colour, rounding);
+}
+
 }  // namespace
 
 UiPainter::UiPainter(const std::string& content_dir, DebugLog& log) : pictures_(content_dir, log) {
@@ -57,13 +75,18 @@ UiPainter::UiPainter(const std::string& content_dir, DebugLog& log) : pictures_(
     }
     if (!fonts_[i]) fonts_[i] = i == 0 ? io.Fonts->AddFontDefault() : fonts_[0];
   }
-  ImGui_ImplOpenGL3_Init("#version 330 core");
+  // Lines get their soft edges from geometry, not from the atlas, so that
+  // every shape of plain colour is drawn without a texture look-up.
+  ImGui::GetStyle().AntiAliasedLinesUseTex = false;
+  gl_ = std::make_unique<UiGl>();
 }
 
 UiPainter::~UiPainter() {
-  ImGui_ImplOpenGL3_Shutdown();
+  gl_.reset();
   ImGui::DestroyContext(context_);
 }
+
+int UiPainter::draw_calls() const { return gl_->draw_calls(); }
 
 ImFont* UiPainter::font_for(float px) const {
   for (ImFont* f : fonts_)
@@ -123,6 +146,53 @@ ImU32 tinted(const Color& c, float grey, float alpha, float shade) {
 Color times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 }  // namespace
 
+// The object whose picture the UI draws first, if that is a plain picture
+// (no texture, no round corners) over the whole screen; `stop` once
+// anything else is drawn first.
+const Object* UiPainter::first_drawn(const Object& o, const ScreenRect& parent, float scale, bool& stop) const {
+  if (!o.active() || o.destroyed()) return nullptr;
+  ScreenRect r = parent;
+  if (o.rect()) {
+    r = o.rect()->resolve(parent, scale);
+    const auto* image = o.get<Image>();
+    const auto* button = o.get<Button>();
+    if (image && image->live()) {
+      stop = true;
+      const std::optional<Color> plain = plain_picture(image->picture);
+      const bool covers = r.x <= 0.0f && r.y <= 0.0f && r.x + r.w >= screen_.w && r.y + r.h >= screen_.h;
+      return !button && covers && (plain || image->picture.empty()) ? &o : nullptr;
+    }
+    const auto* slider = o.get<Slider>();
+    const auto* text = o.get<Text>();
+    if (button || (slider && slider->live()) || (text && text->live() && !text->text.empty())) {
+      stop = true;
+      return nullptr;
+    }
+  }
+  for (const auto& child : o.children()) {
+    const Object* found = first_drawn(*child, r, scale, stop);
+    if (stop) return found;
+  }
+  return nullptr;
+}
+
+Color UiPainter::fold_backdrop(const Scene* scene, int width, int height) {
+  folded_ = nullptr;
+  if (!scene) return {0, 0, 0, 0};
+  screen_ = {0, 0, static_cast<float>(width), static_cast<float>(height)};
+  const float scale = UiRect::scale_for(screen_.w, screen_.h);
+  bool stop = false;
+  for (const auto& root : scene->roots()) {
+    folded_ = first_drawn(*root, screen_, scale, stop);
+    if (stop) break;
+  }
+  if (!folded_) return {0, 0, 0, 0};
+  const auto* image = folded_->get<Image>();
+  // The colour as draw_object would give it, to the same eight bits.
+  const ImVec4 c = ImGui::ColorConvertU32ToFloat4(tinted(times(image->color, pictures_.get(image->picture).color), 0, 1, 1));
+  return {c.x, c.y, c.z, c.w};
+}
+
 void UiPainter::draw_object(ImDrawList* dl, const Object& o, const ScreenRect& parent, float scale, Tint tint,
                             const std::function<bool(const Button&)>& held) {
   if (!o.active() || o.destroyed()) return;
@@ -142,17 +212,17 @@ void UiPainter::draw_object(ImDrawList* dl, const Object& o, const ScreenRect& p
     const float rounding = button ? std::min(r.h * 0.3f, 16.0f * scale) : 0.0f;
 
     const auto* image = o.get<Image>();
-    if (image && image->live()) {
+    if (image && image->live() && &o != folded_) {
       const Pictures::Picture& pic = pictures_.get(image->picture);
       const ImU32 c = colour(times(image->color, pic.color));
       if (pic.texture)
-        dl->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(pic.texture)), a, b, v2(0, 0),
-                            v2(1, 1), c, rounding);
+        dl->AddImageRounded(texture_id(pic.texture), a, b, v2(0, 0), v2(1, 1), c, rounding);
       else
-        dl->AddRectFilled(a, b, c, rounding);
+        plain_rect(dl, a, b, c, rounding);
     } else if (button && !image) {
       // A button without an image of its own still shows where it is (one
       // whose image is switched off shows nothing of its own).
+      const Plain plain(dl);
       dl->AddRectFilled(a, b, colour({0.12f, 0.14f, 0.2f, 0.85f}), rounding);
       dl->AddRect(a, b, colour({1, 1, 1, 0.35f}), rounding, 0, std::max(1.0f, 2.0f * scale));
     }
@@ -169,6 +239,7 @@ void UiPainter::draw_object(ImDrawList* dl, const Object& o, const ScreenRect& p
       const float t = span != 0.0f ? std::clamp((slider->value - slider->min) / span, 0.0f, 1.0f) : 0.0f;
       const float cy = r.y + r.h * 0.5f, half = std::max(2.0f, r.h * 0.15f), knob = std::max(4.0f, r.h * 0.42f);
       const float x = r.x + r.w * t;
+      const Plain plain(dl);
       dl->AddRectFilled(v2(r.x, cy - half), v2(r.x + r.w, cy + half), sc({0.15f, 0.16f, 0.2f, 0.9f}), half);
       dl->AddRectFilled(v2(r.x, cy - half), v2(x, cy + half), sc({0.98f, 0.72f, 0.16f, 1.0f}), half);
       dl->AddCircleFilled(v2(x, cy), knob, sc({1, 1, 1, 1}), 24);
@@ -206,7 +277,7 @@ void UiPainter::draw_overlay(ImDrawList* dl, float width) {
   }
   const float box = std::max(wide, names + gap + values);
   const float x = width - box - 16.0f, y = 8.0f;
-  dl->AddRectFilled(v2(x - 8, y - 6), v2(x + box + 8, y + line * lines + 6), IM_COL32(0, 0, 0, 190), 6.0f);
+  plain_rect(dl, v2(x - 8, y - 6), v2(x + box + 8, y + line * lines + 6), IM_COL32(0, 0, 0, 190), 6.0f);
   float top = y;
   for (const char* p = begin; p < end; top += line) {
     const char* eol = std::find(p, end, '\n');
@@ -225,7 +296,6 @@ void UiPainter::draw(const Scene* scene, const GuiPass& gui, int width, int heig
   io.DisplaySize = v2(static_cast<float>(width), static_cast<float>(height));
   io.DisplayFramebufferScale = v2(1, 1);
   io.DeltaTime = 1.0f / 60.0f;  // ImGui's own timing is not used
-  ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   ImDrawList* dl = ImGui::GetBackgroundDrawList();
 
@@ -271,12 +341,13 @@ void UiPainter::draw(const Scene* scene, const GuiPass& gui, int width, int heig
       const Pictures::Picture& pic = pictures_.get(item.texture);
       const ImU32 c = tinted(times(item.color, pic.color), 0, 1, 1);
       if (pic.texture) {
-        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(pic.texture)), a, b, v2(0, 0), v2(1, 1), c);
+        dl->AddImage(texture_id(pic.texture), a, b, v2(0, 0), v2(1, 1), c);
       } else if (shows_[k].cut) {
+        const Plain plain(dl);
         for (std::size_t i = shows_[k].first; i < shows_[k].first + shows_[k].count; ++i)
           dl->AddRectFilled(v2(pieces_[i].x0, pieces_[i].y0), v2(pieces_[i].x1, pieces_[i].y1), c);
       } else {
-        dl->AddRectFilled(a, b, c);
+        plain_rect(dl, a, b, c);
       }
     } else {
       const float px = item.rect.h > 0 ? std::min(item.rect.h, kLabelSize * scale) : kLabelSize * scale;
@@ -284,8 +355,9 @@ void UiPainter::draw(const Scene* scene, const GuiPass& gui, int width, int heig
     }
   }
   if (!overlay_.empty()) draw_overlay(dl, w);
+  folded_ = nullptr;
   ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  gl_->draw(*ImGui::GetDrawData(), width, height);
 }
 
 }  // namespace engine::view

@@ -4,11 +4,14 @@
 // pass's pictures and labels back to front by depth, so a fader covers all.
 #pragma once
 
+#include "engine/color.h"
 #include "engine/view/cover.h"
 #include "engine/view/pictures.h"
+#include "engine/ui_rect.h"
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,12 +31,23 @@ struct ScreenRect;
 
 namespace engine::view {
 
+class UiGl;
+
 class UiPainter {
  public:
   UiPainter(const std::string& content_dir, DebugLog& log);  // needs a current OpenGL context
   ~UiPainter();
   UiPainter(const UiPainter&) = delete;
   UiPainter& operator=(const UiPainter&) = delete;
+
+  // The UI's backdrop, when the first thing it draws is a plain colour over
+  // the whole screen: the 3D picture takes it as its tint (see
+  // Renderer::draw), which costs nothing, and the next draw leaves it out.
+  // Alpha 0: none. A menu's backdrop over the picture was a blended pass
+  // over every pixel.
+  Color fold_backdrop(const Scene* scene, int width, int height);
+  // The 3D picture could not take it: the next draw draws it after all.
+  void unfold() { folded_ = nullptr; }
 
   // Draws into the framebuffer that is bound, of that size in pixels.
   // `held` says which buttons a pointer holds down, to draw them pressed.
@@ -44,6 +58,9 @@ class UiPainter {
   // everything in the top right corner; "" for none. Lines of "name\tvalue"
   // line up in two columns.
   void set_overlay(std::string_view text) { overlay_.assign(text); }
+
+  // Draw calls of the last draw.
+  int draw_calls() const;
 
   // The font file the texts use, or "" for ImGui's own small font.
   const std::string& font_file() const { return font_file_; }
@@ -61,7 +78,12 @@ class UiPainter {
   ImFont* font_for(float px) const;
   void draw_overlay(ImDrawList* dl, float width);
 
+  const Object* first_drawn(const Object& o, const ScreenRect& parent, float scale, bool& stop) const;
+
   ImGuiContext* context_ = nullptr;
+  const Object* folded_ = nullptr;
+  ScreenRect screen_{};  // the backdrop the 3D picture took, until the next draw
+  std::unique_ptr<UiGl> gl_;
   Pictures pictures_;
   std::string font_file_;
   ImFont* fonts_[3] = {nullptr, nullptr, nullptr};

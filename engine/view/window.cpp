@@ -75,6 +75,12 @@ struct Window::Impl {
   // Dynamic resolution: the share of the window's size the 3D is drawn at.
   ResolutionGovernor governor;
   bool dynamic = true, started = false;
+  // Whether drawing the 3D smaller can be quicker at all: on a software
+  // renderer the stretch to the window's size reads a texel for every pixel
+  // of the window, which costs about what the smaller picture saved (at
+  // 1280x720 on two cores: 3D 12.2 ms at full size; 6.9 ms at 0.7 plus 5.3
+  // ms of stretch), so there the frame rate keeps the full size.
+  bool scaling_pays = true;
   std::chrono::steady_clock::time_point last_start;
   float scale = 1.0f, drawn_scale = 1.0f;
   std::unique_ptr<RenderTarget> capture;  // a frame drawn again for a screenshot between frames
@@ -155,6 +161,10 @@ struct Window::Impl {
     if (!pads_up) engine.log().write(std::string("no game controller support: ") + SDL_GetError());
 
     renderer = std::make_unique<Renderer>();
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string gl_renderer = lower(name ? name : "");
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software"})
+      if (gl_renderer.find(software) != std::string::npos) scaling_pays = false;
     painter = std::make_unique<UiPainter>(engine.content_dir(), engine.log());
     open_sound();
     pointer.set_on_click([this] {
@@ -366,7 +376,8 @@ struct Window::Impl {
     SDL_GL_MakeCurrent(window, gl);
     const glm::ivec2 size = drawable();
     renderer->set_timing(&clock, breakdown_shown || exact);
-    renderer->draw(engine.scene(), {0, size.x, size.y, has_depth}, scale);
+    const Color backdrop = painter->fold_backdrop(engine.scene(), size.x, size.y);
+    if (!renderer->draw(engine.scene(), {0, size.x, size.y, has_depth}, scale, false, backdrop)) painter->unfold();
     drawn_scale = scale;
     if (breakdown_shown) write_overlay();
     paint(size);
@@ -395,7 +406,9 @@ struct Window::Impl {
     if (!capture) capture = std::make_unique<RenderTarget>();
     capture->ensure(size.x, size.y, true);
     renderer->set_timing(nullptr, false);
-    renderer->draw(engine.scene(), {capture->framebuffer(), size.x, size.y, true}, drawn_scale, true);
+    const Color backdrop = painter->fold_backdrop(engine.scene(), size.x, size.y);
+    if (!renderer->draw(engine.scene(), {capture->framebuffer(), size.x, size.y, true}, drawn_scale, true, backdrop))
+      painter->unfold();
     paint(size);
     const std::vector<std::uint8_t> rgb = Renderer::read_pixels(capture->framebuffer(), size.x, size.y);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -434,7 +447,7 @@ void Window::frame(double frame_time) {
   // The governor goes by the time from one frame's start to the next: the
   // frame's own laps do not hold the drawing that the driver does after
   // the swap, nor the wait for the display.
-  if (w.dynamic && w.started) {
+  if (w.dynamic && w.started && w.scaling_pays) {
     const double since = std::chrono::duration<double, std::milli>(start - w.last_start).count();
     w.scale = w.governor.next(std::min(since, 250.0));
   }
@@ -510,6 +523,7 @@ std::string Window::video_driver() const { return impl_->video_driver(); }
 bool Window::has_sound() const { return impl_->audio != 0; }
 glm::ivec2 Window::drawable_size() const { return impl_->drawable(); }
 int Window::draw_calls() const { return impl_->renderer->draw_calls(); }
+int Window::ui_draw_calls() const { return impl_->painter->draw_calls(); }
 
 void Window::set_resolution(bool dynamic, float scale) {
   impl_->dynamic = dynamic;

@@ -74,6 +74,7 @@ class Window {
   bool has_sound() const;
   glm::ivec2 drawable_size() const;
   int draw_calls() const;               // 3D draw calls of the last frame
+  int ui_draw_calls() const;            // the UI's draw calls of the last frame
 
   // Dynamic resolution on (see WindowOptions), or off with the 3D drawn at
   // `scale` (0.6 to 1) of the window's size.

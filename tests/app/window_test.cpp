@@ -411,6 +411,45 @@ TEST_F(TownTest, AtASmallerShareTheTownIsStretchedAndTheUiStaysSharp) {
   }
 }
 
+// A menu's backdrop, a plain colour over the whole screen drawn first, is
+// folded into the 3D picture's colours; it must look as if it were blended
+// over the picture, with the fog, the see-through pond and the sky, drawn
+// straight into the window or at a smaller share.
+TEST_F(TownTest, ABackdropFoldedIntoThePictureLooksAsIfBlendedOverIt) {
+  const std::string canvas = R"("name": "Canvas", "rect": { "anchor": "stretch", "pos": [0, 0], "size": [0, 0] }, "children": [)";
+  const std::string backdrop = R"(
+    { "name": "Backdrop", "rect": { "anchor": "stretch", "pos": [0, 0], "size": [0, 0] },
+      "components": [ { "type": "Image", "color": [0.06, 0.05, 0.09, 0.45] } ] },)";
+  // Anything drawn before the backdrop, an invisible picture too, leaves it to the UI's blending.
+  const std::string first = R"(
+    { "name": "Nothing", "rect": { "anchor": "top_left", "pos": [0, 0], "size": [4, 4] },
+      "components": [ { "type": "Image", "color": [1, 1, 1, 0] } ] },)";
+  auto with = [&](const std::string& extra) {
+    std::string scene = town(true);
+    const std::size_t at = scene.find(canvas);
+    EXPECT_NE(at, std::string::npos);
+    return scene.insert(at + canvas.size(), extra);
+  };
+  std::ofstream(dir / "content/build.json") << R"({ "format": 1, "scenes": ["Folded", "Blended"] })";
+  std::ofstream(dir / "content/scenes/Folded.json") << with(backdrop);
+  std::ofstream(dir / "content/scenes/Blended.json") << with(first + backdrop);
+  const Result r = play_town(
+      "load Folded\nframes 3\nscreenshot folded.png\nresolution 0.6\nframes 3\nscreenshot folded_small.png\n"
+      "load Blended\nresolution 1\nframes 3\nscreenshot blended.png\nresolution 0.6\nframes 3\nscreenshot blended_small.png\n");
+  ASSERT_EQ(r.code, 0) << r.errors;
+  const Picture folded = read_png(dir / "folded.png"), blended = read_png(dir / "blended.png");
+  const Picture folded_small = read_png(dir / "folded_small.png"), blended_small = read_png(dir / "blended_small.png");
+  EXPECT_GT(count(blended, {0.85f * 0.55f + 0.06f * 0.45f, 0.15f * 0.55f + 0.05f * 0.45f, 0.1f * 0.55f + 0.09f * 0.45f},
+                  0.2f), 500)
+      << "the red house, darkened";
+  for (const auto& [a, b] : {std::pair{&folded, &blended}, std::pair{&folded_small, &blended_small}}) {
+    const Apart d = apart(*a, *b, 2.5f / 255.0f);
+    EXPECT_LT(d.mean, 0.002f);
+    EXPECT_LT(d.share, 0.001f) << "no pixel more than a rounding apart";
+  }
+  EXPECT_GT(apart(folded, read_png(dir / "folded_small.png"), 0.1f).mean, 0.0f) << "the small one was drawn small";
+}
+
 TEST_F(TownTest, TheBreakdownNamesEveryPhaseBesideTheYardstick) {
   const Result r = play_town("frames 3\nbreakdown\nbreakdown show\nframes 5\nscreenshot shown.png\nbreakdown\n");
   ASSERT_EQ(r.code, 0) << r.errors;

@@ -1,0 +1,142 @@
+// The UI's draw lists to OpenGL.
+#include "engine/view/ui_gl.h"
+
+#include <imgui.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace engine::view {
+
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_size;  // the framebuffer's size in pixels
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = vec4(a_position.x / u_size.x * 2.0 - 1.0, 1.0 - a_position.y / u_size.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kTextured = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 frag;
+void main() { frag = v_color * texture(u_texture, v_uv); }
+)";
+
+const char* kPlainFragment = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 frag;
+void main() { frag = v_color; }
+)";
+
+}  // namespace
+
+UiGl::UiGl() {
+  textured_ = make_program(kVertex, kTextured, "UI pictures");
+  plain_ = make_program(kVertex, kPlainFragment, "UI plain colours");
+  textured_size_ = glGetUniformLocation(textured_, "u_size");
+  plain_size_ = glGetUniformLocation(plain_, "u_size");
+  glUseProgram(textured_);
+  glUniform1i(glGetUniformLocation(textured_, "u_texture"), 0);
+  glUseProgram(0);
+
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vertices_);
+  glGenBuffers(1, &indices_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertices_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                        reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+  glBindVertexArray(0);
+
+  // The font atlas: the glyphs and the white pixel the shapes are drawn with.
+  ImGuiIO& io = ImGui::GetIO();
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  glGenTextures(1, &font_);
+  glBindTexture(GL_TEXTURE_2D, font_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(font_)));
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;  // lists past 65536 vertices draw in parts
+}
+
+UiGl::~UiGl() {
+  glDeleteTextures(1, &font_);
+  glDeleteBuffers(1, &vertices_);
+  glDeleteBuffers(1, &indices_);
+  glDeleteVertexArrays(1, &vao_);
+  glDeleteProgram(textured_);
+  glDeleteProgram(plain_);
+}
+
+void UiGl::draw(const ImDrawData& data, int width, int height) {
+  draw_calls_ = 0;
+  if (width <= 0 || height <= 0 || data.TotalVtxCount == 0) return;
+  glViewport(0, 0, width, height);
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertices_);
+  for (GLuint p : {textured_, plain_}) {
+    glUseProgram(p);
+    glUniform2f(p == textured_ ? textured_size_ : plain_size_, static_cast<float>(width), static_cast<float>(height));
+  }
+  GLuint program = 0, texture = 0;
+  for (int n = 0; n < data.CmdListsCount; ++n) {
+    const ImDrawList& list = *data.CmdLists[n];
+    const auto vbytes = static_cast<GLsizeiptr>(list.VtxBuffer.Size * sizeof(ImDrawVert));
+    const auto ibytes = static_cast<GLsizeiptr>(list.IdxBuffer.Size * sizeof(ImDrawIdx));
+    // Orphaned each time, so that the driver need not wait for the last draw.
+    if (vbytes > vertex_capacity_) vertex_capacity_ = vbytes * 2;
+    if (ibytes > index_capacity_) index_capacity_ = ibytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, vertex_capacity_, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, vbytes, list.VtxBuffer.Data);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, index_capacity_, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ibytes, list.IdxBuffer.Data);
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+      if (cmd.ElemCount == 0 || cmd.UserCallback) continue;
+      const auto id = static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.GetTexID()));
+      const GLuint want = id == kPlain ? plain_ : textured_;
+      if (want != program) glUseProgram(program = want);
+      if (want == textured_ && id != texture) glBindTexture(GL_TEXTURE_2D, texture = id);
+      glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                               sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                               reinterpret_cast<void*>(static_cast<std::intptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))),
+                               static_cast<GLint>(cmd.VtxOffset));
+      ++draw_calls_;
+    }
+  }
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glUseProgram(0);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace engine::view
