@@ -210,6 +210,16 @@ void BM_Street1000Boxes(benchmark::State& state) {
   });
 }
 
+// The floor under every view: a camera and nothing else, so a frame is the
+// clear, the engine's empty frame and the swap.
+void BM_EmptyFrame(benchmark::State& state) {
+  frames_per_second(state, [](engine::Engine& game, engine::view::Window& window) {
+    game.load_text("Empty", R"({ "format": 1, "objects": [
+      { "name": "Camera", "components": [ { "type": "Camera", "farClip": 600 } ] } ] })");
+    run(window, 30);
+  });
+}
+
 #define VIEW_BENCH(name)                                                                                       \
   BENCHMARK(name)->Args({1280, 720})->Args({2400, 1080})->Iterations(kFrames)->UseRealTime()->Unit(         \
       benchmark::kMillisecond)
@@ -221,6 +231,7 @@ VIEW_BENCH(BM_MissionStartDynamic);
 VIEW_BENCH(BM_Garage);
 VIEW_BENCH(BM_MainMenu);
 VIEW_BENCH(BM_Street1000Boxes);
+VIEW_BENCH(BM_EmptyFrame);
 
 // The hero's coupe on Ring Road South, overtaking the first group of the
 // ring's traffic in the inner lane, seen from the car camera's chase view.

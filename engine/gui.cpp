@@ -24,7 +24,7 @@ int GuiPass::keep(const std::string& s) {
 }
 
 void GuiPass::label(const ScreenRect& rect, const std::string& text) {
-  draws_.push_back({GuiItem::Kind::Label, -1, keep(text), depth, rect, color});
+  draws_.push_back({GuiItem::Kind::Label, -1, keep(text), depth, rect, color, 0.0f, 0.0f});
   items_made_ = false;
 }
 
@@ -44,6 +44,8 @@ const std::vector<GuiItem>& GuiPass::items() const {
     item.color = d.color;
     item.depth = d.depth;
     item.order = static_cast<int>(i);
+    item.rounding = d.rounding;
+    item.outline = d.outline;
   }
   items_made_ = true;
   return items_;

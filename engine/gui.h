@@ -21,6 +21,8 @@ struct GuiItem {
   Color color;
   int depth = 0;  // lower depths are drawn over higher ones
   int order = 0;  // submission order, for equal depths
+  float rounding = 0.0f;  // corner radius in pixels (half the size: a disc)
+  float outline = 0.0f;   // 0 fills the shape; more draws only its edge, this wide
 };
 
 class GuiPass {
@@ -29,14 +31,18 @@ class GuiPass {
   // depth 0 before each component's gui hook.
   Color color;
   int depth = 0;
+  // Plain shapes: round corners, and an edge of this width instead of a fill.
+  float rounding = 0.0f;
+  float outline = 0.0f;
 
   float screen_width() const { return width_; }
   float screen_height() const { return height_; }
   double delta() const { return delta_; }  // game time of this frame
 
   void draw_texture(const ScreenRect& rect, const std::string& texture) {
-    // Inline: the joystick and the map send a few hundred plain strips a frame.
-    draws_.push_back({GuiItem::Kind::Texture, texture.empty() ? -1 : keep(texture), -1, depth, rect, color});
+    // Inline: the map sends a few hundred plain strips a frame.
+    draws_.push_back(
+        {GuiItem::Kind::Texture, texture.empty() ? -1 : keep(texture), -1, depth, rect, color, rounding, outline});
     items_made_ = false;
   }
   void label(const ScreenRect& rect, const std::string& text);
@@ -52,6 +58,8 @@ class GuiPass {
   void reset_state() {
     color = Color{};
     depth = 0;
+    rounding = 0.0f;
+    outline = 0.0f;
   }
 
  private:
@@ -64,6 +72,8 @@ class GuiPass {
     int depth;
     ScreenRect rect;
     Color color;
+    float rounding;
+    float outline;
   };
   int keep(const std::string& s);
 

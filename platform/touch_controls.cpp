@@ -15,33 +15,23 @@ namespace platform {
 namespace {
 
 constexpr int kDrawDepth = 100;
-constexpr float kRow = 2.0f;  // window pixels per row of a drawn disc
 
-// The GUI pass draws rectangles; a disc is a stack of thin rows.
+// A disc: a square with corners as round as half its size.
 void draw_disc(engine::GuiPass& pass, glm::vec2 c, float r, const engine::Color& color) {
   pass.color = color;
-  for (float y = -r; y < r; y += kRow) {
-    const float mid = std::min(std::abs(y), std::abs(y + kRow));
-    const float half = std::sqrt(std::max(r * r - mid * mid, 0.0f));
-    pass.draw_texture({c.x - half, c.y + y, 2.0f * half, std::min(kRow, r - y)}, "");
-  }
+  pass.rounding = r;
+  pass.draw_texture({c.x - r, c.y - r, 2.0f * r, 2.0f * r}, "");
+  pass.rounding = 0.0f;
 }
 
+// A ring between two radii: the edge of a disc, drawn along its middle.
 void draw_ring(engine::GuiPass& pass, glm::vec2 c, float outer, float inner, const engine::Color& color) {
+  const float middle = 0.5f * (outer + inner);
   pass.color = color;
-  for (float y = -outer; y < outer; y += kRow) {
-    const float mid = std::min(std::abs(y), std::abs(y + kRow));
-    const float far = std::max(std::abs(y), std::abs(y + kRow));
-    const float out = std::sqrt(std::max(outer * outer - mid * mid, 0.0f));
-    const float h = std::min(kRow, outer - y);
-    if (far >= inner) {
-      pass.draw_texture({c.x - out, c.y + y, 2.0f * out, h}, "");
-      continue;
-    }
-    const float in = std::sqrt(inner * inner - far * far);
-    pass.draw_texture({c.x - out, c.y + y, out - in, h}, "");
-    pass.draw_texture({c.x + in, c.y + y, out - in, h}, "");
-  }
+  pass.rounding = middle;
+  pass.outline = outer - inner;
+  pass.draw_texture({c.x - middle, c.y - middle, 2.0f * middle, 2.0f * middle}, "");
+  pass.rounding = pass.outline = 0.0f;
 }
 
 }  // namespace

@@ -325,9 +325,15 @@ void UiPainter::draw(const Scene* scene, const GuiPass& gui, int width, int heig
     const Box r{std::min(item.rect.x, item.rect.x + item.rect.w), std::min(item.rect.y, item.rect.y + item.rect.h),
                 std::max(item.rect.x, item.rect.x + item.rect.w), std::max(item.rect.y, item.rect.y + item.rect.h)};
     const std::size_t first = pieces_.size();
-    if (uncovered(r, covers_, pieces_, scratch_, kMostPieces)) shows_[k] = {true, first, pieces_.size() - first};
+    const bool shaped = item.rounding > 0.0f || item.outline > 0.0f;
+    if (uncovered(r, covers_, pieces_, scratch_, kMostPieces)) {
+      // A round or hollow shape is not cut: hidden whole, or drawn whole.
+      const std::size_t count = pieces_.size() - first;
+      if (!shaped || count == 0) shows_[k] = {true, first, count};
+      if (shaped) pieces_.resize(first);
+    }
     const ImU32 c = tinted(times(item.color, pic.color), 0, 1, 1);
-    if (((c >> IM_COL32_A_SHIFT) & 0xFF) == 0xFF) {
+    if (!shaped && ((c >> IM_COL32_A_SHIFT) & 0xFF) == 0xFF) {
       const auto area = [](const Box& x) { return (x.x1 - x.x0) * (x.y1 - x.y0); };
       covers_.insert(std::upper_bound(covers_.begin(), covers_.end(), r,
                                       [&](const Box& a, const Box& b) { return area(a) > area(b); }),
@@ -346,8 +352,11 @@ void UiPainter::draw(const Scene* scene, const GuiPass& gui, int width, int heig
         const Plain plain(dl);
         for (std::size_t i = shows_[k].first; i < shows_[k].first + shows_[k].count; ++i)
           dl->AddRectFilled(v2(pieces_[i].x0, pieces_[i].y0), v2(pieces_[i].x1, pieces_[i].y1), c);
+      } else if (item.outline > 0.0f) {
+        const Plain plain(dl);
+        dl->AddRect(a, b, c, item.rounding, 0, item.outline);
       } else {
-        plain_rect(dl, a, b, c);
+        plain_rect(dl, a, b, c, item.rounding);
       }
     } else {
       const float px = item.rect.h > 0 ? std::min(item.rect.h, kLabelSize * scale) : kLabelSize * scale;

@@ -157,5 +157,31 @@ TEST_F(UiTest, TheGuiPassListsItemsBackToFrontByDepth) {
   EXPECT_FLOAT_EQ(items[1].rect.w, 1280.0f);
 }
 
+// Leaves the drawing state as a careless component would: round and hollow.
+class Ring : public engine::Component {
+ public:
+  void gui(engine::GuiPass& pass) override {
+    pass.rounding = 20.0f;
+    pass.outline = 4.0f;
+    pass.draw_texture({0, 0, 40, 40}, "");
+  }
+  static void describe(engine::TypeBuilder<Ring>&) {}
+};
+
+TEST_F(UiTest, EachComponentDrawsFromAFreshStateNotTheShapeTheLastOneLeft) {
+  open_objects(R"([ { "name": "A" }, { "name": "B" } ])");
+  h->engine().types().add<Ring>("Ring");
+  h->engine().types().add<Cover>("Cover");
+  h->object("/A").add<Ring>();
+  h->object("/B").add<Cover>();
+  h->frames(2);
+  const auto& items = h->engine().gui().items();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_FLOAT_EQ(items[0].rounding, 20.0f);
+  EXPECT_FLOAT_EQ(items[0].outline, 4.0f);
+  EXPECT_FLOAT_EQ(items[1].rounding, 0.0f) << "the cover is a plain rectangle";
+  EXPECT_FLOAT_EQ(items[1].outline, 0.0f) << "and filled";
+}
+
 }  // namespace
 }  // namespace test
