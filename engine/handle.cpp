@@ -3,14 +3,7 @@
 
 namespace engine {
 
-// Made on first use and never destroyed: an engine held in static storage
-// (a tool's, a test's) may be built before the table and is then torn down
-// after it, and its teardown still removes handles.
-std::vector<Slots::Slot>& Slots::slots() {
-  static auto* table = new std::vector<Slot>();
-  return *table;
-}
-
+// Never destroyed, like the table (handle.h).
 std::vector<std::uint32_t>& Slots::free_list() {
   static auto* list = new std::vector<std::uint32_t>();
   return *list;

@@ -34,7 +34,14 @@ class Slots {
     void* target = nullptr;
     std::uint32_t generation = 1;
   };
-  static std::vector<Slot>& slots();
+  // Made on first use and never destroyed: an engine held in static storage
+  // (a tool's, a test's) may be built before the table and is then torn down
+  // after it, and its teardown still removes handles. Inline: every checked
+  // reference reads through it, many times a frame.
+  static std::vector<Slot>& slots() {
+    static auto* table = new std::vector<Slot>();
+    return *table;
+  }
   static std::vector<std::uint32_t>& free_list();
 };
 
