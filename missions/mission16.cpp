@@ -11,17 +11,6 @@
 
 using namespace mission;
 
-namespace {
-
-template <class C>
-C& part_of(const ObjectRef& o, const char* type) {
-  C* c = o->get<C>();
-  if (!c) throw engine::MissingReference(o->path() + " has no " + type);
-  return *c;
-}
-
-}  // namespace
-
 void level16::start() { standard_opening("Drop your friend at west central park, main boulevard"); }
 
 void level16::SCene1() { standard_free_roam(); }  // 11 s

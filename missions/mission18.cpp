@@ -8,6 +8,7 @@
 #include "combat/helpers.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
+#include "platform/camera_rig.h"
 
 using namespace mission;
 
@@ -15,10 +16,8 @@ namespace {
 
 // The sniper camera's animation is a recorded kick of the view: enabling it
 // plays it from its first key, disabling it holds the view where it is.
-engine::Component& animation_of(const ObjectRef& o) {
-  engine::Component* motion = o->get("RecordedMotion");
-  if (!motion) throw engine::MissingReference("no recorded animation on " + o->path());
-  return *motion;
+platform::RecordedMotion& animation_of(const ObjectRef& o) {
+  return part_of<platform::RecordedMotion>(o, "RecordedMotion");
 }
 
 }  // namespace

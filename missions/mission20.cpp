@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/visual.h"
+#include "platform/camera_rig.h"
 
 using namespace mission;
 
@@ -12,16 +13,12 @@ namespace {
 
 // The plane's animation is its recorded flight path: disabled, it holds the
 // plane where it is.
-engine::Component& animation_of(const ObjectRef& o) {
-  engine::Component* motion = o->get("RecordedMotion");
-  if (!motion) throw engine::MissingReference("no recorded animation on " + o->path());
-  return *motion;
+platform::RecordedMotion& animation_of(const ObjectRef& o) {
+  return part_of<platform::RecordedMotion>(o, "RecordedMotion");
 }
 
 engine::GrayscaleEffect& grayscale_of(const ObjectRef& camera) {
-  auto* effect = camera->get<engine::GrayscaleEffect>();
-  if (!effect) throw engine::MissingReference("no grayscale effect on " + camera->path());
-  return *effect;
+  return part_of<engine::GrayscaleEffect>(camera, "GrayscaleEffect");
 }
 
 }  // namespace

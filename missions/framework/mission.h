@@ -22,6 +22,15 @@ using engine::List;
 using engine::ObjectRef;
 using Subtitle = ComponentRef<engine::Text>;
 
+// The component of type C on a scene object (`type` is its name, for the
+// message), or MissingReference when the scene left it out.
+template <class C>
+C& part_of(const ObjectRef& o, const char* type) {
+  C* c = o->get<C>();
+  if (!c) throw engine::MissingReference(o->path() + " has no " + type);
+  return *c;
+}
+
 // Which entries of the twelve-entry HUD controls list are hidden with their
 // object, and which only lose their picture while their object runs on.
 struct HudPattern {
