@@ -20,6 +20,7 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <new>
@@ -136,6 +137,21 @@ void frames_per_second(benchmark::State& state, const Open& open, bool dynamic =
   state.counters["triangles"] = static_cast<double>(flat.triangles);
   state.counters["flat_ms"] = flat.ms;
   state.counters["x_flat"] = flat.ms > 0 ? t.total() / flat.ms : 0.0;
+  // The fill: screens of fragments drawn and passing the depth test, and the
+  // ground's flat layers one by one (on stderr, drawn / seen in screens).
+  const engine::view::FragmentCount frags = window.fragments();
+  state.counters["frags"] = frags.rasterized;
+  state.counters["frags_passed"] = frags.passed;
+  double ground = 0.0;
+  std::ostringstream layers;
+  layers << state.range(0) << "x" << state.range(1) << " ground layers (y: triangles, drawn / seen screens):";
+  for (const auto& l : frags.layers) {
+    ground += l.rasterized;
+    layers << "  " << l.y << ": " << l.triangles << ", " << l.rasterized << " / " << l.seen;
+  }
+  layers << "  rest: " << frags.rest.triangles << ", " << frags.rest.rasterized << " / " << frags.rest.seen << "\n";
+  std::fputs(layers.str().c_str(), stderr);
+  state.counters["ground_frags"] = ground;
   state.SetLabel(window.renderer_name());
 }
 

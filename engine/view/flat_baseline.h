@@ -4,6 +4,7 @@
 // triangles are drawn (calls, shading, state), not on how many there are.
 #pragma once
 
+#include "engine/view/frame_profile.h"
 #include "engine/view/gl.h"
 
 #include <glm/mat4x4.hpp>
@@ -26,11 +27,15 @@ class FlatBaseline {
   // the mean milliseconds of one.
   double measure(const std::vector<glm::vec3>& triangles, const glm::mat4& view_proj, int width, int height,
                  int repeats);
+  // Counts the fragments of `triangles` (as above, in the frame's order).
+  FragmentCount count(const std::vector<glm::vec3>& triangles, const glm::mat4& view_proj, int width, int height);
 
  private:
   RenderTarget target_;
   GLuint program_ = 0, vao_ = 0, buffer_ = 0;
   GLint u_view_proj_ = -1;
+  GLuint query_ = 0;
+  std::vector<glm::vec3> sorted_;
 };
 
 }  // namespace engine::view

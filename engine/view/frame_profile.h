@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <vector>
 
 namespace engine::view {
 
@@ -63,6 +64,23 @@ class FrameAverage {
  private:
   std::array<FrameTimes, kFrames> ring_{};
   int count_ = 0, next_ = 0;
+};
+
+// Where a frame's fill goes: the fragments its triangles make, in screens
+// (one screen: a fragment for every pixel of the picture). `rasterized`
+// counts every fragment drawn, `passed` those that pass the depth test in
+// the frame's own order. The ground's flat layers (level triangles below
+// half a metre) are counted each on their own: what of it is drawn, and
+// what of it is seen in the finished picture.
+struct FragmentCount {
+  double rasterized = 0.0, passed = 0.0;
+  struct Layer {
+    float y = 0.0f;            // its height
+    std::size_t triangles = 0;
+    double rasterized = 0.0, seen = 0.0;
+  };
+  std::vector<Layer> layers;  // lowest first
+  Layer rest;                 // everything that is not a ground layer
 };
 
 }  // namespace engine::view

@@ -702,7 +702,9 @@ std::vector<std::uint8_t> Renderer::read_pixels(GLuint framebuffer, int width, i
   return rgb;
 }
 
-Renderer::Baseline Renderer::flat_baseline(int repeats) {
+// The last draw's triangles in world positions, in the order it drew them:
+// the moving shapes, the still squares, the see-through shapes.
+void Renderer::gather_triangles() {
   baseline_triangles_.clear();
   auto add_instances = [&](const Batches& batches, bool see_through) {
     for (int k = 0; k < kMeshKinds; ++k) {
@@ -724,11 +726,15 @@ Renderer::Baseline Renderer::flat_baseline(int repeats) {
     }
   };
   add_instances(opaque_, false);
-  add_instances(see_through_, true);
   const auto& vertices = static_.vertices();
   const auto& indices = static_.indices();
   for (const StaticBatches::Range& r : static_.selected())
     for (std::uint32_t i = r.first; i < r.first + r.count; ++i) baseline_triangles_.push_back(vertices[indices[i]].position);
+  add_instances(see_through_, true);
+}
+
+Renderer::Baseline Renderer::flat_baseline(int repeats) {
+  gather_triangles();
   if (!baseline_) baseline_ = std::make_unique<FlatBaseline>();
   Baseline b;
   b.triangles = baseline_triangles_.size() / 3;
@@ -739,6 +745,18 @@ Renderer::Baseline Renderer::flat_baseline(int repeats) {
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
   return b;
+}
+
+FragmentCount Renderer::count_fragments() {
+  gather_triangles();
+  if (!baseline_) baseline_ = std::make_unique<FlatBaseline>();
+  glFrontFace(GL_CW);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  FragmentCount c = baseline_->count(baseline_triangles_, last_view_proj_, last_width_, last_height_);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  return c;
 }
 
 }  // namespace engine::view

@@ -84,8 +84,11 @@ class Renderer {
     std::size_t triangles = 0;
   };
   Baseline flat_baseline(int repeats);
+  // The fragments the last draw's triangles make (see FragmentCount).
+  FragmentCount count_fragments();
 
  private:
+  void gather_triangles();
   struct Instance {
     glm::mat4 model;
     glm::vec4 color;

@@ -549,4 +549,9 @@ Window::Baseline Window::flat_baseline(int repeats) {
   return impl_->baseline;
 }
 
+FragmentCount Window::fragments() {
+  SDL_GL_MakeCurrent(impl_->window, impl_->gl);
+  return impl_->renderer->count_fragments();
+}
+
 }  // namespace engine::view

@@ -97,6 +97,8 @@ class Window {
     std::size_t triangles = 0;
   };
   Baseline flat_baseline(int repeats = 5);
+  // The fragments the last frame's 3D triangles make, drawn at the window's size.
+  FragmentCount fragments();
 
  private:
   struct Impl;
