@@ -64,6 +64,8 @@ constexpr float kYSidewalk = 0.06f;
 constexpr float kYMarking = 0.07f;
 constexpr float kYLot = 0.08f;
 constexpr float kYDetail = 0.10f;
+// The desert round the city lies a little below the ground's top.
+constexpr float kYDesert = -0.05f;
 
 // ---- colours --------------------------------------------------------------
 
@@ -246,6 +248,7 @@ class Planner {
     plan_blocks();
     plan_edges();
     plan_road_houses();
+    cut_hidden_ground();
     return std::move(plan_);
   }
 
@@ -1239,11 +1242,20 @@ class Planner {
     // One slab under everything; its top is the street level, y = 0.
     const GroundRect under{land.x0 - 40, land.z0 - 40, land.x1 + 1, land.z1 + 40};
     ground.position = vec3(under.center().x, -1, under.center().y);
-    ground.shapes.push_back({"box", vec3(0), vec3(under.width(), 2, under.depth()), {}, kSand});
+    // Seen are only its top and, from outside, the rims of its sides over
+    // the desert; the sea hides its east side. The top is a flat like the
+    // others, cut away later where streets, sidewalks and lots lie over it.
+    ground.shapes.push_back({"plane", vec3(0, 1, 0), vec3(under.width(), 1, under.depth()), {}, kSand});
+    const float rim = 1 + kYDesert / 2;  // halfway between the desert and the top
+    for (float side : {-1.0f, 1.0f})
+      ground.shapes.push_back({"plane", vec3(0, rim, side * under.depth() / 2), vec3(under.width(), 1, -kYDesert),
+                               vec3(90, 0, 0), kSand});
+    ground.shapes.push_back({"plane", vec3(-under.width() / 2, rim, 0), vec3(-kYDesert, 1, under.depth()),
+                             vec3(0, 0, 90), kSand});
     ground.colliders.push_back({vec3(0), vec3(under.width(), 2, under.depth())});
     plan_.map.insert(plan_.map.begin(), {land, MapLayer::Sand});
     Piece& far = piece("Ground", "Desert");
-    far.shapes.push_back({"plane", vec3(land.center().x - 800, -0.05f, land.center().y), vec3(2400, 1, 3000), {}, kDesert});
+    far.shapes.push_back({"plane", vec3(land.center().x - 800, kYDesert, land.center().y), vec3(2400, 1, 3000), {}, kDesert});
     Piece& coast = piece("Ground", "Coast");
     flat(coast, {land.x1 - beach_, land.z0, land.x1, land.z1}, kYLand, kBeach);
     flat(coast, {land.x1, land.z0 - 1200, land.x1 + 1600, land.z1 + 1200}, 0.01f, kSea);
@@ -1275,6 +1287,129 @@ class Planner {
       solid(p, vec3(0, 1.5f, 0), vec3(beach_, 3, 14), shade(kDune, 0.9f));
     }
     map({land.x1 - beach_, land.z0, land.x1, land.z1}, MapLayer::Sand);
+  }
+
+  // ---- the ground as seen from above ----
+
+  // Each flat layer is a whole rectangle lying a few centimetres over the
+  // one below: the desert under the ground's top, that under the streets,
+  // sidewalks and lots. Drawn as they are, most of the ground would be drawn
+  // three or four times over. No eye goes below the street level, so a flat
+  // is hidden wherever an opaque flat above it covers it: cut away there.
+  // Only rectangles of some size cover (a lane marking or a kerb is left out
+  // of the far view, so the ground under it stays). What is kept reaches a
+  // little under the cover's edge, and the pieces of one flat overlap a
+  // little, so that no seam between two rectangles can show a crack down
+  // to the sky. Only what is drawn changes: colliders and the minimap stay.
+  static constexpr float kUnderCover = 4.0f;   // how far the kept part reaches under a cover
+  static constexpr float kPieceOverlap = 0.02f;  // how far pieces of one flat overlap
+  static constexpr float kCoverSmallest = 1.0f;  // the narrowest rectangle that covers
+
+  struct Flat {
+    Piece* piece = nullptr;
+    std::size_t shape = 0;
+    GroundRect rect;  // in the city's frame
+    float y = 0;
+    bool cuttable = false;  // in a piece that is not turned, so its pieces can be put back
+  };
+
+  // r without c, in up to four pieces: the bands below and above c across
+  // the whole of r, then the parts left and right of c between them.
+  static void subtract(const GroundRect& r, const GroundRect& c, std::vector<GroundRect>& out) {
+    if (!r.overlaps(c)) {
+      out.push_back(r);
+      return;
+    }
+    if (r.z0 < c.z0) out.push_back({r.x0, r.z0, r.x1, c.z0});
+    if (c.z1 < r.z1) out.push_back({r.x0, c.z1, r.x1, r.z1});
+    const float z0 = std::max(r.z0, c.z0), z1 = std::min(r.z1, c.z1);
+    if (r.x0 < c.x0) out.push_back({r.x0, z0, c.x0, z1});
+    if (c.x1 < r.x1) out.push_back({c.x1, z0, r.x1, z1});
+  }
+
+  // Joins rectangles that share a whole side, until none do.
+  static void merge(std::vector<GroundRect>& rects) {
+    for (bool joined = true; joined;) {
+      joined = false;
+      for (std::size_t i = 0; i < rects.size() && !joined; ++i) {
+        for (std::size_t j = i + 1; j < rects.size() && !joined; ++j) {
+          GroundRect& a = rects[i];
+          const GroundRect& b = rects[j];
+          if (a.x0 == b.x0 && a.x1 == b.x1 && (a.z1 == b.z0 || b.z1 == a.z0)) {
+            a = {a.x0, std::min(a.z0, b.z0), a.x1, std::max(a.z1, b.z1)};
+            joined = true;
+          } else if (a.z0 == b.z0 && a.z1 == b.z1 && (a.x1 == b.x0 || b.x1 == a.x0)) {
+            a = {std::min(a.x0, b.x0), a.z0, std::max(a.x1, b.x1), a.z1};
+            joined = true;
+          }
+          if (joined) rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+        }
+      }
+    }
+  }
+
+  void cut_hidden_ground() {
+    std::vector<Flat> flats;
+    for (Piece& p : plan_.pieces) {
+      // Flats of pieces turned about y by a quarter turn or none keep their sides along x and z.
+      if (p.rotation.x != 0 || p.rotation.z != 0) continue;
+      const float quarter = p.rotation.y / 90.0f;
+      if (quarter != std::round(quarter)) continue;
+      const bool across = static_cast<int>(std::round(quarter)) % 2 != 0;
+      const glm::quat turn = engine::quat_from_euler({0, p.rotation.y, 0});
+      for (std::size_t i = 0; i < p.shapes.size(); ++i) {
+        const PieceShape& s = p.shapes[i];
+        if (s.shape != "plane" || s.rotation != vec3(0) || s.color.a < 1.0f) continue;
+        const vec3 c = p.position + turn * s.center;
+        const vec2 half = across ? vec2(s.size.z, s.size.x) * 0.5f : vec2(s.size.x, s.size.z) * 0.5f;
+        flats.push_back({&p, i, {c.x - half.x, c.z - half.y, c.x + half.x, c.z + half.y}, c.y, p.rotation.y == 0});
+      }
+    }
+    // What each flat of an unturned piece becomes, by piece and shape.
+    std::map<std::pair<Piece*, std::size_t>, std::vector<GroundRect>> kept;
+    for (std::size_t f = 0; f < flats.size(); ++f) {
+      const Flat& low = flats[f];
+      if (!low.cuttable) continue;
+      std::vector<GroundRect> parts = {low.rect}, next;
+      bool cut = false;
+      for (std::size_t k = 0; k < flats.size() && !parts.empty(); ++k) {
+        const Flat& high = flats[k];
+        // Above it; at the same height the earlier one lies over the later.
+        if (k == f || high.y < low.y - 1e-4f || (std::abs(high.y - low.y) <= 1e-4f && k > f)) continue;
+        if (std::min(high.rect.width(), high.rect.depth()) < kCoverSmallest) continue;
+        const GroundRect cover = high.rect.inset(kUnderCover);
+        if (!cover.overlaps(low.rect)) continue;
+        next.clear();
+        for (const GroundRect& r : parts) subtract(r, cover, next);
+        parts.swap(next);
+        cut = true;
+      }
+      if (!cut) continue;
+      merge(parts);
+      for (GroundRect& r : parts)
+        r = {std::max(r.x0 - kPieceOverlap, low.rect.x0), std::max(r.z0 - kPieceOverlap, low.rect.z0),
+             std::min(r.x1 + kPieceOverlap, low.rect.x1), std::min(r.z1 + kPieceOverlap, low.rect.z1)};
+      kept[{low.piece, low.shape}] = std::move(parts);
+    }
+    // Each cut flat gives way to its pieces, where it stood among the piece's shapes.
+    for (Piece& p : plan_.pieces) {
+      if (kept.lower_bound({&p, 0}) == kept.end() || kept.lower_bound({&p, 0})->first.first != &p) continue;
+      std::vector<PieceShape> shapes;
+      for (std::size_t i = 0; i < p.shapes.size(); ++i) {
+        auto it = kept.find({&p, i});
+        if (it == kept.end()) {
+          shapes.push_back(std::move(p.shapes[i]));
+          continue;
+        }
+        const PieceShape& s = p.shapes[i];
+        for (const GroundRect& r : it->second) {
+          const vec2 m = r.center();
+          shapes.push_back({"plane", vec3(m.x - p.position.x, s.center.y, m.y - p.position.z), vec3(r.width(), 1, r.depth()),
+                            {}, s.color});
+        }
+      }
+      p.shapes = std::move(shapes);
+    }
   }
 
   // ---- helpers ----
