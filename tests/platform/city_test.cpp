@@ -236,6 +236,68 @@ TEST(CityLayoutFileTest, ALayoutThatCannotBeBuiltNamesItsFileAndLine) {
       platform::LayoutError);
 }
 
+// The ground is drawn as flat rectangles lying a few centimetres over each
+// other; those hidden under an opaque one above are cut away. Seen from
+// above, every point of the ground still has a flat over it (nothing shows
+// the sky through the ground), and no point well inside a rectangle that
+// covers has another one under it. Only what is drawn changes: the ground
+// still stops what falls the whole way across.
+TEST(CityLayoutFileTest, TheGroundIsDrawnOnceWithoutHoles) {
+  const platform::CityPlan plan = platform::plan_city_text(
+      small_layout(R"("PD", "CS")", R"( "roads": [ { "name": "Lane", "from": [50, 7], "to": [50, 60], "dead_end": true } ],)"),
+      "small.json");
+  struct Flat {
+    platform::GroundRect rect;
+    float y;
+    std::string piece;
+  };
+  std::vector<Flat> flats;
+  const platform::Piece* ground = nullptr;
+  for (const platform::Piece& p : plan.pieces) {
+    if (p.name == "Ground") ground = &p;
+    if (p.rotation != glm::vec3(0)) continue;
+    for (const platform::PieceShape& s : p.shapes) {
+      if (s.shape != "plane" || s.rotation != glm::vec3(0)) continue;
+      const glm::vec3 c = p.position + s.center;
+      flats.push_back({{c.x - s.size.x / 2, c.z - s.size.z / 2, c.x + s.size.x / 2, c.z + s.size.z / 2}, c.y, p.name});
+    }
+  }
+  ASSERT_NE(ground, nullptr);
+  ASSERT_EQ(ground->colliders.size(), 1u);
+  EXPECT_EQ(ground->colliders[0].size, glm::vec3(441, 2, 480)) << "the ground's collider spans the land and the margin round it";
+  // A grid over the ground, and both sides of every flat's edges, where a cut too far would show.
+  std::vector<glm::vec2> points;
+  for (float x = -259.5f; x < 400; x += 2)
+    for (float z = -299.5f; z < 300; z += 2) points.push_back({x, z});
+  for (const Flat& f : flats) {
+    if (f.rect.width() > 1000) continue;  // the desert's outer edges lie beyond the ground
+    for (float off : {-0.05f, 0.05f}) {
+      for (float u = 0.5f; u < f.rect.width(); u += 1) points.push_back({f.rect.x0 + u, f.rect.z0 + off}), points.push_back({f.rect.x0 + u, f.rect.z1 + off});
+      for (float u = 0.5f; u < f.rect.depth(); u += 1) points.push_back({f.rect.x0 + off, f.rect.z0 + u}), points.push_back({f.rect.x1 + off, f.rect.z0 + u});
+    }
+  }
+  int holes = 0, stacked = 0;
+  for (const glm::vec2& p : points) {
+    if (p.x < -260 || p.x > 400 || p.y < -300 || p.y > 300) continue;
+    const Flat* top = nullptr;
+    for (const Flat& f : flats)
+      if (f.rect.contains(p) && (!top || f.y > top->y)) top = &f;
+    if (!top) {
+      if (++holes < 5) ADD_FAILURE() << "nothing over the ground at " << p.x << ", " << p.y;
+      continue;
+    }
+    // A flat big enough to cover hides what lies under it, a few metres in from its edges.
+    if (std::min(top->rect.width(), top->rect.depth()) < 1 || !top->rect.inset(4.5f).contains(p)) continue;
+    for (const Flat& f : flats) {
+      if (&f != top && f.rect.contains(p) && ++stacked < 5)
+        ADD_FAILURE() << f.piece << " at y " << f.y << " is drawn under " << top->piece << " at y " << top->y << " at " << p.x
+                      << ", " << p.y;
+    }
+  }
+  EXPECT_EQ(holes, 0);
+  EXPECT_EQ(stacked, 0);
+}
+
 TEST(CityLayoutFileTest, ABadLayoutInASceneBuildsNothingAndSaysWhichFile) {
   ContentDir content;
   content.write("build.json", R"({ "format": 1, "scenes": [] })");
