@@ -1297,11 +1297,17 @@ class Planner {
   // three or four times over. No eye goes below the street level, so a flat
   // is hidden wherever an opaque flat above it covers it: cut away there.
   // Only rectangles of some size cover (a lane marking or a kerb is left out
-  // of the far view, so the ground under it stays). What is kept reaches a
-  // little under the cover's edge, and the pieces of one flat overlap a
-  // little, so that no seam between two rectangles can show a crack down
-  // to the sky. Only what is drawn changes: colliders and the minimap stay.
-  static constexpr float kUnderCover = 4.0f;   // how far the kept part reaches under a cover
+  // of the far view, so the ground under it stays). An eye low over the
+  // ground looks in under a cover's near edge, between it and the flat in
+  // front, and sees the flat below it some way in: as far in as the step
+  // times the eye's distance over its height. So what is kept reaches under
+  // a cover's edge by a multiple of the step between them (4 m under a
+  // sidewalk for the ground's top), and the pieces of one flat overlap a
+  // little, so that no seam can show a crack down to the sky. Only what is
+  // drawn changes: colliders and the minimap stay.
+  static constexpr float kUnderPerStep = 70.0f;  // metres under a cover per metre of step
+  static constexpr float kUnderLeast = 2.0f;     // under a higher cover, at the least
+  static constexpr float kUnderLevel = 0.2f;     // under a cover at the same height
   static constexpr float kPieceOverlap = 0.02f;  // how far pieces of one flat overlap
   static constexpr float kCoverSmallest = 1.0f;  // the narrowest rectangle that covers
 
@@ -1377,7 +1383,8 @@ class Planner {
         // Above it; at the same height the earlier one lies over the later.
         if (k == f || high.y < low.y - 1e-4f || (std::abs(high.y - low.y) <= 1e-4f && k > f)) continue;
         if (std::min(high.rect.width(), high.rect.depth()) < kCoverSmallest) continue;
-        const GroundRect cover = high.rect.inset(kUnderCover);
+        const float step = high.y - low.y;
+        const GroundRect cover = high.rect.inset(step > 1e-4f ? std::max(kUnderLeast, kUnderPerStep * step) : kUnderLevel);
         if (!cover.overlaps(low.rect)) continue;
         next.clear();
         for (const GroundRect& r : parts) subtract(r, cover, next);

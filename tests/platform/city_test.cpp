@@ -286,8 +286,9 @@ TEST(CityLayoutFileTest, TheGroundIsDrawnOnceWithoutHoles) {
       if (++holes < 5) ADD_FAILURE() << "nothing over the ground at " << p.x << ", " << p.y;
       continue;
     }
-    // A flat big enough to cover hides what lies under it, a few metres in from its edges.
-    if (std::min(top->rect.width(), top->rect.depth()) < 1 || !top->rect.inset(4.5f).contains(p)) continue;
+    // A flat big enough to cover hides what lies under it, a few metres in
+    // from its edges (the most for the highest step, 10 cm).
+    if (std::min(top->rect.width(), top->rect.depth()) < 1 || !top->rect.inset(7.5f).contains(p)) continue;
     for (const Flat& f : flats) {
       if (&f != top && f.rect.contains(p) && ++stacked < 5)
         ADD_FAILURE() << f.piece << " at y " << f.y << " is drawn under " << top->piece << " at y " << top->y << " at " << p.x
