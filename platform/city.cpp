@@ -1301,7 +1301,7 @@ class Planner {
   // ground looks in under a cover's near edge, between it and the flat in
   // front, and sees the flat below it some way in: as far in as the step
   // times the eye's distance over its height. So what is kept reaches under
-  // a cover's edge by a multiple of the step between them (4 m under a
+  // a cover's edge by a multiple of the step between them (some 4 m under a
   // sidewalk for the ground's top), and the pieces of one flat overlap a
   // little, so that no seam can show a crack down to the sky. Only what is
   // drawn changes: colliders and the minimap stay.
