@@ -3,6 +3,7 @@
 
 #include <imgui.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -38,6 +39,24 @@ in vec4 v_color;
 out vec4 frag;
 void main() { frag = v_color; }
 )";
+
+// The pixels the triangles of one command cover on a screen of that size.
+template <typename Index>
+double covered(const ImDrawList& list, const ImDrawCmd& cmd, float width, float height) {
+  const ImDrawVert* v = list.VtxBuffer.Data + cmd.VtxOffset;
+  const Index* i = reinterpret_cast<const Index*>(list.IdxBuffer.Data) + cmd.IdxOffset;
+  double sum = 0.0;
+  for (unsigned t = 0; t + 2 < cmd.ElemCount; t += 3) {
+    ImVec2 p[3] = {v[i[t]].pos, v[i[t + 1]].pos, v[i[t + 2]].pos};
+    // Off-screen parts are not drawn: a rough cut to the screen's box.
+    for (ImVec2& q : p) {
+      q.x = q.x < 0 ? 0 : q.x > width ? width : q.x;
+      q.y = q.y < 0 ? 0 : q.y > height ? height : q.y;
+    }
+    sum += 0.5 * std::abs(static_cast<double>((p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y)));
+  }
+  return sum;
+}
 
 }  // namespace
 
@@ -92,6 +111,7 @@ UiGl::~UiGl() {
 
 void UiGl::draw(const ImDrawData& data, int width, int height) {
   draw_calls_ = 0;
+  cost_ = {};
   if (width <= 0 || height <= 0 || data.TotalVtxCount == 0) return;
   glViewport(0, 0, width, height);
   glEnable(GL_BLEND);
@@ -131,6 +151,13 @@ void UiGl::draw(const ImDrawData& data, int width, int height) {
                                reinterpret_cast<void*>(static_cast<std::intptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))),
                                static_cast<GLint>(cmd.VtxOffset));
       ++draw_calls_;
+      if (counting) {
+        const double px = covered<ImDrawIdx>(list, cmd, static_cast<float>(width), static_cast<float>(height));
+        cost_.pixels += px;
+        cost_.blended += px;
+        if (want == textured_) cost_.textured += px;
+        cost_.triangles += static_cast<long>(cmd.ElemCount / 3);
+      }
     }
   }
   glBindVertexArray(0);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <filesystem>
 
 namespace engine::view {
@@ -87,6 +88,14 @@ UiPainter::~UiPainter() {
 }
 
 int UiPainter::draw_calls() const { return gl_->draw_calls(); }
+
+void UiPainter::set_counting(bool on) { gl_->counting = on; }
+
+UiCost UiPainter::cost() const {
+  UiCost c = gl_->cost();
+  c.build_ms = build_ms_;
+  return c;
+}
 
 ImFont* UiPainter::font_for(float px) const {
   for (ImFont* f : fonts_)
@@ -291,6 +300,7 @@ void UiPainter::draw_overlay(ImDrawList* dl, float width) {
 
 void UiPainter::draw(const Scene* scene, const GuiPass& gui, int width, int height,
                      const std::function<bool(const Button&)>& held) {
+  const auto started = std::chrono::steady_clock::now();
   ImGui::SetCurrentContext(context_);
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = v2(static_cast<float>(width), static_cast<float>(height));
@@ -366,6 +376,7 @@ void UiPainter::draw(const Scene* scene, const GuiPass& gui, int width, int heig
   if (!overlay_.empty()) draw_overlay(dl, w);
   folded_ = nullptr;
   ImGui::Render();
+  build_ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   gl_->draw(*ImGui::GetDrawData(), width, height);
 }
 

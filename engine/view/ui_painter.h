@@ -6,6 +6,7 @@
 
 #include "engine/color.h"
 #include "engine/view/cover.h"
+#include "engine/view/frame_profile.h"
 #include "engine/view/pictures.h"
 #include "engine/ui_rect.h"
 
@@ -61,6 +62,9 @@ class UiPainter {
 
   // Draw calls of the last draw.
   int draw_calls() const;
+  // What the last draw cost, counted while on (see UiCost).
+  void set_counting(bool on);
+  UiCost cost() const;
 
   // The font file the texts use, or "" for ImGui's own small font.
   const std::string& font_file() const { return font_file_; }
@@ -88,6 +92,7 @@ class UiPainter {
   std::string font_file_;
   ImFont* fonts_[3] = {nullptr, nullptr, nullptr};
   std::string overlay_;
+  double build_ms_ = 0.0;
 
   // Kept between frames so that their memory is reused.
   struct Line {
