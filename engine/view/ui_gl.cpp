@@ -3,9 +3,11 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace engine::view {
 
@@ -58,6 +60,43 @@ double covered(const ImDrawList& list, const ImDrawCmd& cmd, float width, float 
   return sum;
 }
 
+// A round shape's quad: where its pixel lies from the shape's middle, and
+// the shape, the same for the whole quad.
+const char* kRoundVertex = R"(#version 330 core
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_size;
+uniform vec4 u_shapes[192];  // two a shape: middle and half size; corner radius and edge width
+out vec2 v_local;
+out vec4 v_color;
+flat out vec4 v_shape;
+void main() {
+  int i = int(a_uv.x) * 2;
+  v_local = a_position - u_shapes[i].xy;
+  v_color = a_color;
+  v_shape = vec4(u_shapes[i].zw, u_shapes[i + 1].xy);
+  gl_Position = vec4(a_position.x / u_size.x * 2.0 - 1.0, 1.0 - a_position.y / u_size.y * 2.0, 0.0, 1.0);
+}
+)";
+
+// The distance to the box's outline gives the pixel's share of the shape: a
+// ramp one pixel wide across the outline, as the UI's other shapes have
+// (for an edge, across both its sides).
+const char* kRoundFragment = R"(#version 330 core
+in vec2 v_local;
+in vec4 v_color;
+flat in vec4 v_shape;
+out vec4 frag;
+void main() {
+  float r = v_shape.z;
+  vec2 q = abs(v_local) - v_shape.xy + r;
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+  float share = v_shape.w > 0.0 ? clamp(0.5 * v_shape.w + 0.5 - abs(d), 0.0, 1.0) : clamp(0.5 - d, 0.0, 1.0);
+  frag = vec4(v_color.rgb, v_color.a * share);
+}
+)";
+
 }  // namespace
 
 UiGl::UiGl() {
@@ -65,6 +104,9 @@ UiGl::UiGl() {
   plain_ = make_program(kVertex, kPlainFragment, "UI plain colours");
   textured_size_ = glGetUniformLocation(textured_, "u_size");
   plain_size_ = glGetUniformLocation(plain_, "u_size");
+  round_ = make_program(kRoundVertex, kRoundFragment, "UI round shapes");
+  round_size_ = glGetUniformLocation(round_, "u_size");
+  round_shapes_ = glGetUniformLocation(round_, "u_shapes");
   glUseProgram(textured_);
   glUniform1i(glGetUniformLocation(textured_, "u_texture"), 0);
   glUseProgram(0);
@@ -107,9 +149,11 @@ UiGl::~UiGl() {
   glDeleteVertexArrays(1, &vao_);
   glDeleteProgram(textured_);
   glDeleteProgram(plain_);
+  glDeleteProgram(round_);
 }
 
-void UiGl::draw(const ImDrawData& data, int width, int height) {
+void UiGl::draw(const ImDrawData& data, int width, int height, const RoundShape* shapes, int shape_count) {
+  static_assert(sizeof(RoundShape) == 8 * sizeof(float) && 2 * kMostRoundShapes <= 192);
   draw_calls_ = 0;
   cost_ = {};
   if (width <= 0 || height <= 0 || data.TotalVtxCount == 0) return;
@@ -124,10 +168,13 @@ void UiGl::draw(const ImDrawData& data, int width, int height) {
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vertices_);
-  for (GLuint p : {textured_, plain_}) {
+  const std::pair<GLuint, GLint> programs[] = {{textured_, textured_size_}, {plain_, plain_size_}, {round_, round_size_}};
+  for (const auto& [p, at] : programs) {
     glUseProgram(p);
-    glUniform2f(p == textured_ ? textured_size_ : plain_size_, static_cast<float>(width), static_cast<float>(height));
+    glUniform2f(at, static_cast<float>(width), static_cast<float>(height));
   }
+  if (shapes && shape_count > 0)
+    glUniform4fv(round_shapes_, 2 * std::min(shape_count, kMostRoundShapes), &shapes->cx);
   GLuint program = 0, texture = 0;
   for (int n = 0; n < data.CmdListsCount; ++n) {
     const ImDrawList& list = *data.CmdLists[n];
@@ -143,7 +190,7 @@ void UiGl::draw(const ImDrawData& data, int width, int height) {
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
       if (cmd.ElemCount == 0 || cmd.UserCallback) continue;
       const auto id = static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.GetTexID()));
-      const GLuint want = id == kPlain ? plain_ : textured_;
+      const GLuint want = id == kPlain ? plain_ : id == kRound ? round_ : textured_;
       if (want != program) glUseProgram(program = want);
       if (want == textured_ && id != texture) glBindTexture(GL_TEXTURE_2D, texture = id);
       glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),

@@ -17,11 +17,25 @@ class UiGl {
   UiGl(const UiGl&) = delete;
   UiGl& operator=(const UiGl&) = delete;
 
-  // Draws the lists into the bound framebuffer of that size, blended over it.
-  void draw(const ImDrawData& data, int width, int height);
+  // Round shapes drawn as one quad each, their soft edge worked out per
+  // pixel: a box with round corners, filled or only its edge. The quad's
+  // texture coordinates name the shape (its index, in u) in the table given
+  // to draw; the quad must reach a pixel past the shape all round.
+  struct RoundShape {
+    float cx, cy, hx, hy;  // its middle and half its size, in pixels
+    float radius;          // of the corners, at most the smaller half size
+    float edge;            // 0: filled; else the width of an edge along the box's outline
+    float pad0 = 0.0f, pad1 = 0.0f;
+  };
+  static constexpr int kMostRoundShapes = 96;
 
-  // The texture id that marks commands of plain colour (no texture look-up).
+  // Draws the lists into the bound framebuffer of that size, blended over it.
+  void draw(const ImDrawData& data, int width, int height, const RoundShape* shapes = nullptr, int shape_count = 0);
+
+  // The texture ids that mark commands of plain colour (no texture look-up)
+  // and of round shapes.
   static constexpr GLuint kPlain = 0xFFFFFFF0u;
+  static constexpr GLuint kRound = 0xFFFFFFF1u;
   int draw_calls() const { return draw_calls_; }
 
   // What the last draw cost (no build_ms), counted while `counting` is on.
@@ -29,8 +43,8 @@ class UiGl {
   const UiCost& cost() const { return cost_; }
 
  private:
-  GLuint textured_ = 0, plain_ = 0, vao_ = 0, vertices_ = 0, indices_ = 0, font_ = 0;
-  GLint textured_size_ = -1, plain_size_ = -1;
+  GLuint textured_ = 0, plain_ = 0, round_ = 0, vao_ = 0, vertices_ = 0, indices_ = 0, font_ = 0;
+  GLint textured_size_ = -1, plain_size_ = -1, round_size_ = -1, round_shapes_ = -1;
   GLsizeiptr vertex_capacity_ = 0, index_capacity_ = 0;
   int draw_calls_ = 0;
   UiCost cost_;

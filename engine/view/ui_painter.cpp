@@ -49,12 +49,32 @@ struct Plain {
   ImDrawList* dl_;
 };
 
-void plain_rect(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 colour, float rounding = 0.0f) {
-  const Plain plain(dl);
-  dl->AddRectFilled(a, b, colour, rounding);
-}
-
 }  // namespace
+
+void UiPainter::round_box(ImDrawList* dl, float x0, float y0, float x1, float y1, unsigned colour, float rounding,
+                          float edge) {
+  if ((colour & IM_COL32_A_MASK) == 0) return;
+  // ImGui's outline runs half a pixel inside the box for an edge, and its
+  // corners are at most a pixel short of half the box's size.
+  if (edge > 0.0f) {
+    edge = std::max(edge, 1.0f);
+    x0 += 0.5f, y0 += 0.5f, x1 -= 0.5f, y1 -= 0.5f;
+  }
+  const float w = std::abs(x1 - x0), h = std::abs(y1 - y0);
+  rounding = std::min({rounding, w * 0.5f - 1.0f, h * 0.5f - 1.0f});
+  if (rounding <= 0.0f || shapes_.size() >= static_cast<std::size_t>(UiGl::kMostRoundShapes)) {
+    const Plain plain(dl);
+    if (edge > 0.0f) dl->AddRect(v2(x0 - 0.5f, y0 - 0.5f), v2(x1 + 0.5f, y1 + 0.5f), colour, rounding, 0, edge);
+    else dl->AddRectFilled(v2(x0, y0), v2(x1, y1), colour, rounding);
+    return;
+  }
+  // One quad, a pixel and the edge's half wider than the outline all round.
+  const float index = static_cast<float>(shapes_.size()) + 0.5f;
+  shapes_.push_back({0.5f * (x0 + x1), 0.5f * (y0 + y1), 0.5f * w, 0.5f * h, rounding, edge});
+  const float m = 1.0f + 0.5f * edge;
+  const float l = std::min(x0, x1) - m, t = std::min(y0, y1) - m, r = std::max(x0, x1) + m, b = std::max(y0, y1) + m;
+  dl->AddImage(texture_id(UiGl::kRound), v2(l, t), v2(r, b), v2(index, 0), v2(index, 0), colour);
+}
 
 UiPainter::UiPainter(const std::string& content_dir, DebugLog& log) : pictures_(content_dir, log) {
   IMGUI_CHECKVERSION();
@@ -227,13 +247,12 @@ void UiPainter::draw_object(ImDrawList* dl, const Object& o, const ScreenRect& p
       if (pic.texture)
         dl->AddImageRounded(texture_id(pic.texture), a, b, v2(0, 0), v2(1, 1), c, rounding);
       else
-        plain_rect(dl, a, b, c, rounding);
+        round_box(dl, a.x, a.y, b.x, b.y, c, rounding, 0.0f);
     } else if (button && !image) {
       // A button without an image of its own still shows where it is (one
       // whose image is switched off shows nothing of its own).
-      const Plain plain(dl);
-      dl->AddRectFilled(a, b, colour({0.12f, 0.14f, 0.2f, 0.85f}), rounding);
-      dl->AddRect(a, b, colour({1, 1, 1, 0.35f}), rounding, 0, std::max(1.0f, 2.0f * scale));
+      round_box(dl, a.x, a.y, b.x, b.y, colour({0.12f, 0.14f, 0.2f, 0.85f}), rounding, 0.0f);
+      round_box(dl, a.x, a.y, b.x, b.y, colour({1, 1, 1, 0.35f}), rounding, std::max(1.0f, 2.0f * scale));
     }
 
     const auto* slider = o.get<Slider>();
@@ -248,9 +267,9 @@ void UiPainter::draw_object(ImDrawList* dl, const Object& o, const ScreenRect& p
       const float t = span != 0.0f ? std::clamp((slider->value - slider->min) / span, 0.0f, 1.0f) : 0.0f;
       const float cy = r.y + r.h * 0.5f, half = std::max(2.0f, r.h * 0.15f), knob = std::max(4.0f, r.h * 0.42f);
       const float x = r.x + r.w * t;
+      round_box(dl, r.x, cy - half, r.x + r.w, cy + half, sc({0.15f, 0.16f, 0.2f, 0.9f}), half, 0.0f);
+      round_box(dl, r.x, cy - half, x, cy + half, sc({0.98f, 0.72f, 0.16f, 1.0f}), half, 0.0f);
       const Plain plain(dl);
-      dl->AddRectFilled(v2(r.x, cy - half), v2(r.x + r.w, cy + half), sc({0.15f, 0.16f, 0.2f, 0.9f}), half);
-      dl->AddRectFilled(v2(r.x, cy - half), v2(x, cy + half), sc({0.98f, 0.72f, 0.16f, 1.0f}), half);
       dl->AddCircleFilled(v2(x, cy), knob, sc({1, 1, 1, 1}), 24);
     }
 
@@ -286,7 +305,7 @@ void UiPainter::draw_overlay(ImDrawList* dl, float width) {
   }
   const float box = std::max(wide, names + gap + values);
   const float x = width - box - 16.0f, y = 8.0f;
-  plain_rect(dl, v2(x - 8, y - 6), v2(x + box + 8, y + line * lines + 6), IM_COL32(0, 0, 0, 190), 6.0f);
+  round_box(dl, x - 8, y - 6, x + box + 8, y + line * lines + 6, IM_COL32(0, 0, 0, 190), 6.0f, 0.0f);
   float top = y;
   for (const char* p = begin; p < end; top += line) {
     const char* eol = std::find(p, end, '\n');
@@ -308,6 +327,7 @@ void UiPainter::draw(const Scene* scene, const GuiPass& gui, int width, int heig
   io.DeltaTime = 1.0f / 60.0f;  // ImGui's own timing is not used
   ImGui::NewFrame();
   ImDrawList* dl = ImGui::GetBackgroundDrawList();
+  shapes_.clear();
 
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   const float scale = UiRect::scale_for(w, h);
@@ -362,11 +382,8 @@ void UiPainter::draw(const Scene* scene, const GuiPass& gui, int width, int heig
         const Plain plain(dl);
         for (std::size_t i = shows_[k].first; i < shows_[k].first + shows_[k].count; ++i)
           dl->AddRectFilled(v2(pieces_[i].x0, pieces_[i].y0), v2(pieces_[i].x1, pieces_[i].y1), c);
-      } else if (item.outline > 0.0f) {
-        const Plain plain(dl);
-        dl->AddRect(a, b, c, item.rounding, 0, item.outline);
       } else {
-        plain_rect(dl, a, b, c, item.rounding);
+        round_box(dl, a.x, a.y, b.x, b.y, c, item.rounding, item.outline);
       }
     } else {
       const float px = item.rect.h > 0 ? std::min(item.rect.h, kLabelSize * scale) : kLabelSize * scale;
@@ -377,7 +394,7 @@ void UiPainter::draw(const Scene* scene, const GuiPass& gui, int width, int heig
   folded_ = nullptr;
   ImGui::Render();
   build_ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  gl_->draw(*ImGui::GetDrawData(), width, height);
+  gl_->draw(*ImGui::GetDrawData(), width, height, shapes_.data(), static_cast<int>(shapes_.size()));
 }
 
 }  // namespace engine::view

@@ -8,6 +8,7 @@
 #include "engine/view/cover.h"
 #include "engine/view/frame_profile.h"
 #include "engine/view/pictures.h"
+#include "engine/view/ui_gl.h"
 #include "engine/ui_rect.h"
 
 #include <cstddef>
@@ -31,8 +32,6 @@ struct ScreenRect;
 }  // namespace engine
 
 namespace engine::view {
-
-class UiGl;
 
 class UiPainter {
  public:
@@ -80,6 +79,9 @@ class UiPainter {
   void draw_text(ImDrawList* dl, const std::string& text, const ScreenRect& r, float px, int align, unsigned colour,
                  bool wrap_top_left);
   ImFont* font_for(float px) const;
+  // A box with round corners (rounding > 0), filled or only its edge
+  // (edge > 0, that wide), as ImGui draws it; plain boxes go to ImGui.
+  void round_box(ImDrawList* dl, float x0, float y0, float x1, float y1, unsigned colour, float rounding, float edge);
   void draw_overlay(ImDrawList* dl, float width);
 
   const Object* first_drawn(const Object& o, const ScreenRect& parent, float scale, bool& stop) const;
@@ -107,6 +109,7 @@ class UiPainter {
   std::vector<std::size_t> order_;
   std::vector<Shows> shows_;
   std::vector<Box> pieces_, covers_, scratch_;
+  std::vector<UiGl::RoundShape> shapes_;
 };
 
 }  // namespace engine::view
