@@ -67,33 +67,43 @@ layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 uniform vec2 u_size;
-uniform vec4 u_shapes[192];  // two a shape: middle and half size; corner radius and edge width
+uniform vec4 u_shapes[192];  // three a shape, see UiGl::RoundShape
 out vec2 v_local;
 out vec4 v_color;
-flat out vec4 v_shape;
+flat out vec4 v_fill, v_edge, v_more;
 void main() {
-  int i = int(a_uv.x) * 2;
+  int i = int(a_uv.x) * 3;
   v_local = a_position - u_shapes[i].xy;
   v_color = a_color;
-  v_shape = vec4(u_shapes[i].zw, u_shapes[i + 1].xy);
+  v_fill = vec4(u_shapes[i].zw, u_shapes[i + 1].x, 0.0);
+  v_edge = vec4(u_shapes[i + 1].yzw, u_shapes[i + 2].x);
+  v_more = vec4(u_shapes[i + 2].yzw, 0.0);
   gl_Position = vec4(a_position.x / u_size.x * 2.0 - 1.0, 1.0 - a_position.y / u_size.y * 2.0, 0.0, 1.0);
 }
 )";
 
-// The distance to the box's outline gives the pixel's share of the shape: a
-// ramp one pixel wide across the outline, as the UI's other shapes have
-// (for an edge, across both its sides).
+// The distance to a box's outline gives the pixel's share of it: a ramp one
+// pixel wide across the outline, as the UI's other shapes have (for an
+// edge, across both its sides). The edge is laid over the fill here, as
+// two blended draws would give it.
 const char* kRoundFragment = R"(#version 330 core
 in vec2 v_local;
 in vec4 v_color;
-flat in vec4 v_shape;
+flat in vec4 v_fill, v_edge, v_more;
 out vec4 frag;
+float outline(vec2 p, vec2 half_size, float r) {
+  vec2 q = abs(p) - half_size + r;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
 void main() {
-  float r = v_shape.z;
-  vec2 q = abs(v_local) - v_shape.xy + r;
-  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-  float share = v_shape.w > 0.0 ? clamp(0.5 * v_shape.w + 0.5 - abs(d), 0.0, 1.0) : clamp(0.5 - d, 0.0, 1.0);
-  frag = vec4(v_color.rgb, v_color.a * share);
+  bool edge_only = v_more.z > 0.5;
+  vec4 fill = edge_only ? vec4(0.0) : v_color;
+  vec4 edge = edge_only ? v_color
+                        : vec4(floor(v_more.x / 256.0), mod(v_more.x, 256.0), floor(v_more.y / 256.0), mod(v_more.y, 256.0)) / 255.0;
+  if (!edge_only) fill.a *= clamp(0.5 - outline(v_local, v_fill.xy, v_fill.z), 0.0, 1.0);
+  edge.a *= v_edge.w > 0.0 ? clamp(0.5 * v_edge.w + 0.5 - abs(outline(v_local, v_edge.xy, v_edge.z)), 0.0, 1.0) : 0.0;
+  float a = edge.a + fill.a * (1.0 - edge.a);
+  frag = vec4(a > 0.0 ? (edge.rgb * edge.a + fill.rgb * fill.a * (1.0 - edge.a)) / a : fill.rgb, a);
 }
 )";
 
@@ -153,7 +163,7 @@ UiGl::~UiGl() {
 }
 
 void UiGl::draw(const ImDrawData& data, int width, int height, const RoundShape* shapes, int shape_count) {
-  static_assert(sizeof(RoundShape) == 8 * sizeof(float) && 2 * kMostRoundShapes <= 192);
+  static_assert(sizeof(RoundShape) == 12 * sizeof(float) && 3 * kMostRoundShapes <= 192);
   draw_calls_ = 0;
   cost_ = {};
   if (width <= 0 || height <= 0 || data.TotalVtxCount == 0) return;
@@ -174,8 +184,9 @@ void UiGl::draw(const ImDrawData& data, int width, int height, const RoundShape*
     glUniform2f(at, static_cast<float>(width), static_cast<float>(height));
   }
   if (shapes && shape_count > 0)
-    glUniform4fv(round_shapes_, 2 * std::min(shape_count, kMostRoundShapes), &shapes->cx);
+    glUniform4fv(round_shapes_, 3 * std::min(shape_count, kMostRoundShapes), &shapes->cx);
   GLuint program = 0, texture = 0;
+  bool blending = true;
   for (int n = 0; n < data.CmdListsCount; ++n) {
     const ImDrawList& list = *data.CmdLists[n];
     const auto vbytes = static_cast<GLsizeiptr>(list.VtxBuffer.Size * sizeof(ImDrawVert));
@@ -190,7 +201,12 @@ void UiGl::draw(const ImDrawData& data, int width, int height, const RoundShape*
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
       if (cmd.ElemCount == 0 || cmd.UserCallback) continue;
       const auto id = static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.GetTexID()));
-      const GLuint want = id == kPlain ? plain_ : id == kRound ? round_ : textured_;
+      const GLuint want = id == kPlain || id == kOpaque ? plain_ : id == kRound ? round_ : textured_;
+      if ((id != kOpaque) != blending) {
+        blending = !blending;
+        if (blending) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
+      }
       if (want != program) glUseProgram(program = want);
       if (want == textured_ && id != texture) glBindTexture(GL_TEXTURE_2D, texture = id);
       glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
@@ -201,7 +217,7 @@ void UiGl::draw(const ImDrawData& data, int width, int height, const RoundShape*
       if (counting) {
         const double px = covered<ImDrawIdx>(list, cmd, static_cast<float>(width), static_cast<float>(height));
         cost_.pixels += px;
-        cost_.blended += px;
+        if (blending) cost_.blended += px;
         if (want == textured_) cost_.textured += px;
         cost_.triangles += static_cast<long>(cmd.ElemCount / 3);
       }

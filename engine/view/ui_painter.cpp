@@ -42,7 +42,10 @@ ImTextureID texture_id(GLuint texture) { return reinterpret_cast<ImTextureID>(st
 // without reading the font atlas's white pixel: on a software renderer the
 // texture look-up is most of what a UI pixel costs.
 struct Plain {
-  explicit Plain(ImDrawList* dl) : dl_(dl) { dl_->PushTextureID(texture_id(UiGl::kPlain)); }
+  // `opaque`: for shapes without a soft edge, of a colour without see-through.
+  explicit Plain(ImDrawList* dl, bool opaque = false) : dl_(dl) {
+    dl_->PushTextureID(texture_id(opaque ? UiGl::kOpaque : UiGl::kPlain));
+  }
   ~Plain() { dl_->PopTextureID(); }
   Plain(const Plain&) = delete;
   Plain& operator=(const Plain&) = delete;
@@ -51,29 +54,66 @@ struct Plain {
 
 }  // namespace
 
-void UiPainter::round_box(ImDrawList* dl, float x0, float y0, float x1, float y1, unsigned colour, float rounding,
-                          float edge) {
-  if ((colour & IM_COL32_A_MASK) == 0) return;
-  // ImGui's outline runs half a pixel inside the box for an edge, and its
-  // corners are at most a pixel short of half the box's size.
-  if (edge > 0.0f) {
-    edge = std::max(edge, 1.0f);
-    x0 += 0.5f, y0 += 0.5f, x1 -= 0.5f, y1 -= 0.5f;
+// A part as ImGui lays it out: an edge runs half a pixel inside the box,
+// and corners are at most a pixel short of half the box's size.
+UiPainter::RoundPart UiPainter::laid_out(RoundPart p) {
+  if (p.x1 < p.x0) std::swap(p.x0, p.x1);
+  if (p.y1 < p.y0) std::swap(p.y0, p.y1);
+  if (p.edge > 0.0f) {
+    p.edge = std::max(p.edge, 1.0f);
+    p.x0 += 0.5f, p.y0 += 0.5f, p.x1 -= 0.5f, p.y1 -= 0.5f;
   }
-  const float w = std::abs(x1 - x0), h = std::abs(y1 - y0);
-  rounding = std::min({rounding, w * 0.5f - 1.0f, h * 0.5f - 1.0f});
-  if (rounding <= 0.0f || shapes_.size() >= static_cast<std::size_t>(UiGl::kMostRoundShapes)) {
-    const Plain plain(dl);
-    if (edge > 0.0f) dl->AddRect(v2(x0 - 0.5f, y0 - 0.5f), v2(x1 + 0.5f, y1 + 0.5f), colour, rounding, 0, edge);
-    else dl->AddRectFilled(v2(x0, y0), v2(x1, y1), colour, rounding);
+  p.rounding = std::min({p.rounding, (p.x1 - p.x0) * 0.5f - 1.0f, (p.y1 - p.y0) * 0.5f - 1.0f});
+  return p;
+}
+
+void UiPainter::round_shape(ImDrawList* dl, RoundPart part, const RoundPart* over) {
+  if (over && (over->colour & IM_COL32_A_MASK) == 0) over = nullptr;
+  if ((part.colour & IM_COL32_A_MASK) == 0) {
+    if (over) round_shape(dl, *over);
     return;
   }
-  // One quad, a pixel and the edge's half wider than the outline all round.
+  const RoundPart p = laid_out(part);
+  const RoundPart e = over ? laid_out(*over) : RoundPart{};
+  const bool together = over && over->edge > 0.0f && part.edge <= 0.0f && e.rounding > 0.0f &&
+                        std::abs((p.x0 + p.x1) - (e.x0 + e.x1)) < 0.01f && std::abs((p.y0 + p.y1) - (e.y0 + e.y1)) < 0.01f;
+  if (over && !together) {
+    round_shape(dl, part);
+    round_shape(dl, *over);
+    return;
+  }
+  if (p.rounding <= 0.0f || shapes_.size() >= static_cast<std::size_t>(UiGl::kMostRoundShapes)) {
+    if (over) {
+      round_shape(dl, part);
+      round_shape(dl, *over);
+      return;
+    }
+    const Plain plain(dl, p.edge <= 0.0f && p.rounding <= 0.0f && (p.colour >> IM_COL32_A_SHIFT & 0xFF) == 0xFF);
+    if (p.edge > 0.0f)
+      dl->AddRect(v2(p.x0 - 0.5f, p.y0 - 0.5f), v2(p.x1 + 0.5f, p.y1 + 0.5f), p.colour, p.rounding, 0, p.edge);
+    else
+      dl->AddRectFilled(v2(p.x0, p.y0), v2(p.x1, p.y1), p.colour, p.rounding);
+    return;
+  }
+  const float cx = 0.5f * (p.x0 + p.x1), cy = 0.5f * (p.y0 + p.y1);
+  const float hx = 0.5f * (p.x1 - p.x0), hy = 0.5f * (p.y1 - p.y0);
+  UiGl::RoundShape shape{cx, cy, hx, hy, p.rounding, hx, hy, p.rounding, p.edge, 0.0f, 0.0f, p.edge > 0.0f ? 1.0f : 0.0f};
+  // The quad: a pixel (and half an edge) wider than the outlines all round.
+  float m = 1.0f + 0.5f * p.edge, ex = hx, ey = hy;
+  if (together) {
+    const auto byte = [&](int shift) { return static_cast<float>((e.colour >> shift) & 0xFF); };
+    shape.edge_hx = ex = 0.5f * (e.x1 - e.x0);
+    shape.edge_hy = ey = 0.5f * (e.y1 - e.y0);
+    shape.edge_radius = e.rounding;
+    shape.edge = e.edge;
+    shape.edge_rg = byte(IM_COL32_R_SHIFT) * 256.0f + byte(IM_COL32_G_SHIFT);
+    shape.edge_ba = byte(IM_COL32_B_SHIFT) * 256.0f + byte(IM_COL32_A_SHIFT);
+    m = std::max(1.0f, 1.0f + 0.5f * e.edge + std::max(ex - hx, ey - hy));
+  }
   const float index = static_cast<float>(shapes_.size()) + 0.5f;
-  shapes_.push_back({0.5f * (x0 + x1), 0.5f * (y0 + y1), 0.5f * w, 0.5f * h, rounding, edge});
-  const float m = 1.0f + 0.5f * edge;
-  const float l = std::min(x0, x1) - m, t = std::min(y0, y1) - m, r = std::max(x0, x1) + m, b = std::max(y0, y1) + m;
-  dl->AddImage(texture_id(UiGl::kRound), v2(l, t), v2(r, b), v2(index, 0), v2(index, 0), colour);
+  shapes_.push_back(shape);
+  dl->AddImage(texture_id(UiGl::kRound), v2(cx - hx - m, cy - hy - m), v2(cx + hx + m, cy + hy + m), v2(index, 0),
+               v2(index, 0), p.colour);
 }
 
 UiPainter::UiPainter(const std::string& content_dir, DebugLog& log) : pictures_(content_dir, log) {
@@ -251,8 +291,8 @@ void UiPainter::draw_object(ImDrawList* dl, const Object& o, const ScreenRect& p
     } else if (button && !image) {
       // A button without an image of its own still shows where it is (one
       // whose image is switched off shows nothing of its own).
-      round_box(dl, a.x, a.y, b.x, b.y, colour({0.12f, 0.14f, 0.2f, 0.85f}), rounding, 0.0f);
-      round_box(dl, a.x, a.y, b.x, b.y, colour({1, 1, 1, 0.35f}), rounding, std::max(1.0f, 2.0f * scale));
+      const RoundPart edge{a.x, a.y, b.x, b.y, colour({1, 1, 1, 0.35f}), rounding, std::max(1.0f, 2.0f * scale)};
+      round_shape(dl, {a.x, a.y, b.x, b.y, colour({0.12f, 0.14f, 0.2f, 0.85f}), rounding, 0.0f}, &edge);
     }
 
     const auto* slider = o.get<Slider>();
@@ -379,11 +419,25 @@ void UiPainter::draw(const Scene* scene, const GuiPass& gui, int width, int heig
       if (pic.texture) {
         dl->AddImage(texture_id(pic.texture), a, b, v2(0, 0), v2(1, 1), c);
       } else if (shows_[k].cut) {
-        const Plain plain(dl);
+        const Plain plain(dl, (c >> IM_COL32_A_SHIFT & 0xFF) == 0xFF);
         for (std::size_t i = shows_[k].first; i < shows_[k].first + shows_[k].count; ++i)
           dl->AddRectFilled(v2(pieces_[i].x0, pieces_[i].y0), v2(pieces_[i].x1, pieces_[i].y1), c);
       } else {
-        round_box(dl, a.x, a.y, b.x, b.y, c, item.rounding, item.outline);
+        // A ring right over a disc of the same middle (the joystick's) is
+        // drawn with it, in one pass over their pixels.
+        const RoundPart part{a.x, a.y, b.x, b.y, c, item.rounding, item.outline};
+        if (item.outline <= 0.0f && k + 1 < order_.size()) {
+          const GuiItem& next = items[order_[k + 1]];
+          const Pictures::Picture& next_pic = pictures_.get(next.texture);
+          if (next.kind == GuiItem::Kind::Texture && !next_pic.texture && next.outline > 0.0f && !shows_[k + 1].cut) {
+            const RoundPart edge{next.rect.x, next.rect.y, next.rect.x + next.rect.w, next.rect.y + next.rect.h,
+                                 tinted(times(next.color, next_pic.color), 0, 1, 1), next.rounding, next.outline};
+            round_shape(dl, part, &edge);
+            ++k;  // drawn, with the disc or after it
+            continue;
+          }
+        }
+        round_shape(dl, part);
       }
     } else {
       const float px = item.rect.h > 0 ? std::min(item.rect.h, kLabelSize * scale) : kLabelSize * scale;

@@ -79,9 +79,19 @@ class UiPainter {
   void draw_text(ImDrawList* dl, const std::string& text, const ScreenRect& r, float px, int align, unsigned colour,
                  bool wrap_top_left);
   ImFont* font_for(float px) const;
-  // A box with round corners (rounding > 0), filled or only its edge
-  // (edge > 0, that wide), as ImGui draws it; plain boxes go to ImGui.
-  void round_box(ImDrawList* dl, float x0, float y0, float x1, float y1, unsigned colour, float rounding, float edge);
+  // A box with round corners, filled (edge 0) or only its edge (that wide),
+  // as ImGui draws it; `over`, an edge drawn over the fill in the same
+  // pass. Shapes ImGui draws with sharp corners go to ImGui.
+  struct RoundPart {
+    float x0, y0, x1, y1;
+    unsigned colour;
+    float rounding, edge;
+  };
+  void round_shape(ImDrawList* dl, RoundPart part, const RoundPart* over = nullptr);
+  static RoundPart laid_out(RoundPart p);
+  void round_box(ImDrawList* dl, float x0, float y0, float x1, float y1, unsigned colour, float rounding, float edge) {
+    round_shape(dl, {x0, y0, x1, y1, colour, rounding, edge});
+  }
   void draw_overlay(ImDrawList* dl, float width);
 
   const Object* first_drawn(const Object& o, const ScreenRect& parent, float scale, bool& stop) const;
