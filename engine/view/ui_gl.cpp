@@ -35,6 +35,16 @@ out vec4 frag;
 void main() { frag = v_color * texture(u_texture, v_uv); }
 )";
 
+// The font atlas holds only the glyphs' cover, a byte a texel: a quarter of
+// the reading of colour texels, for the same white glyphs.
+const char* kFontFragment = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 frag;
+void main() { frag = vec4(v_color.rgb, v_color.a * texture(u_texture, v_uv).r); }
+)";
+
 const char* kPlainFragment = R"(#version 330 core
 in vec2 v_uv;
 in vec4 v_color;
@@ -113,6 +123,10 @@ UiGl::UiGl() {
   textured_ = make_program(kVertex, kTextured, "UI pictures");
   plain_ = make_program(kVertex, kPlainFragment, "UI plain colours");
   textured_size_ = glGetUniformLocation(textured_, "u_size");
+  text_ = make_program(kVertex, kFontFragment, "UI texts");
+  text_size_ = glGetUniformLocation(text_, "u_size");
+  glUseProgram(text_);
+  glUniform1i(glGetUniformLocation(text_, "u_texture"), 0);
   plain_size_ = glGetUniformLocation(plain_, "u_size");
   round_ = make_program(kRoundVertex, kRoundFragment, "UI round shapes");
   round_size_ = glGetUniformLocation(round_, "u_size");
@@ -140,13 +154,13 @@ UiGl::UiGl() {
   ImGuiIO& io = ImGui::GetIO();
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
   glGenTextures(1, &font_);
   glBindTexture(GL_TEXTURE_2D, font_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
   glBindTexture(GL_TEXTURE_2D, 0);
   io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(font_)));
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;  // lists past 65536 vertices draw in parts
@@ -158,6 +172,7 @@ UiGl::~UiGl() {
   glDeleteBuffers(1, &indices_);
   glDeleteVertexArrays(1, &vao_);
   glDeleteProgram(textured_);
+  glDeleteProgram(text_);
   glDeleteProgram(plain_);
   glDeleteProgram(round_);
 }
@@ -178,7 +193,8 @@ void UiGl::draw(const ImDrawData& data, int width, int height, const RoundShape*
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vertices_);
-  const std::pair<GLuint, GLint> programs[] = {{textured_, textured_size_}, {plain_, plain_size_}, {round_, round_size_}};
+  const std::pair<GLuint, GLint> programs[] = {
+      {textured_, textured_size_}, {text_, text_size_}, {plain_, plain_size_}, {round_, round_size_}};
   for (const auto& [p, at] : programs) {
     glUseProgram(p);
     glUniform2f(at, static_cast<float>(width), static_cast<float>(height));
@@ -201,14 +217,14 @@ void UiGl::draw(const ImDrawData& data, int width, int height, const RoundShape*
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
       if (cmd.ElemCount == 0 || cmd.UserCallback) continue;
       const auto id = static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.GetTexID()));
-      const GLuint want = id == kPlain || id == kOpaque ? plain_ : id == kRound ? round_ : textured_;
+      GLuint want = id == kPlain || id == kOpaque ? plain_ : id == kRound ? round_ : id == font_ ? text_ : textured_;
       if ((id != kOpaque) != blending) {
         blending = !blending;
         if (blending) glEnable(GL_BLEND);
         else glDisable(GL_BLEND);
       }
       if (want != program) glUseProgram(program = want);
-      if (want == textured_ && id != texture) glBindTexture(GL_TEXTURE_2D, texture = id);
+      if ((want == textured_ || want == text_) && id != texture) glBindTexture(GL_TEXTURE_2D, texture = id);
       glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
                                sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                                reinterpret_cast<void*>(static_cast<std::intptr_t>(cmd.IdxOffset * sizeof(ImDrawIdx))),
@@ -218,7 +234,7 @@ void UiGl::draw(const ImDrawData& data, int width, int height, const RoundShape*
         const double px = covered<ImDrawIdx>(list, cmd, static_cast<float>(width), static_cast<float>(height));
         cost_.pixels += px;
         if (blending) cost_.blended += px;
-        if (want == textured_) cost_.textured += px;
+        if (want == textured_ || want == text_) cost_.textured += px;
         cost_.triangles += static_cast<long>(cmd.ElemCount / 3);
       }
     }

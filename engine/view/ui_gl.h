@@ -50,8 +50,8 @@ class UiGl {
   const UiCost& cost() const { return cost_; }
 
  private:
-  GLuint textured_ = 0, plain_ = 0, round_ = 0, vao_ = 0, vertices_ = 0, indices_ = 0, font_ = 0;
-  GLint textured_size_ = -1, plain_size_ = -1, round_size_ = -1, round_shapes_ = -1;
+  GLuint textured_ = 0, text_ = 0, plain_ = 0, round_ = 0, vao_ = 0, vertices_ = 0, indices_ = 0, font_ = 0;
+  GLint textured_size_ = -1, text_size_ = -1, plain_size_ = -1, round_size_ = -1, round_shapes_ = -1;
   GLsizeiptr vertex_capacity_ = 0, index_capacity_ = 0;
   int draw_calls_ = 0;
   UiCost cost_;

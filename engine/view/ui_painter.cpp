@@ -110,10 +110,37 @@ void UiPainter::round_shape(ImDrawList* dl, RoundPart part, const RoundPart* ove
     shape.edge_ba = byte(IM_COL32_B_SHIFT) * 256.0f + byte(IM_COL32_A_SHIFT);
     m = std::max(1.0f, 1.0f + 0.5f * e.edge + std::max(ex - hx, ey - hy));
   }
+  // Inside, where the fill covers every pixel whole and no edge reaches
+  // (or, for an edge alone, where it leaves every pixel untouched), the
+  // shape is plain: only its border is worked out per pixel.
+  const auto inner = [](float half, float r, float ramp) {
+    return half - std::max(r, ramp) + std::max(r - ramp, 0.0f) * 0.7071f - 0.05f;
+  };
+  const float ramp = 0.5f * p.edge + 0.5f;  // 0.5 for a fill
+  float ix = inner(hx, p.rounding, ramp), iy = inner(hy, p.rounding, ramp);
+  if (together) {
+    const float edge_ramp = 0.5f * e.edge + 0.5f;
+    ix = std::min(ix, inner(ex, e.rounding, edge_ramp));
+    iy = std::min(iy, inner(ey, e.rounding, edge_ramp));
+  }
   const float index = static_cast<float>(shapes_.size()) + 0.5f;
   shapes_.push_back(shape);
-  dl->AddImage(texture_id(UiGl::kRound), v2(cx - hx - m, cy - hy - m), v2(cx + hx + m, cy + hy + m), v2(index, 0),
-               v2(index, 0), p.colour);
+  const float x0 = cx - hx - m, y0 = cy - hy - m, x1 = cx + hx + m, y1 = cy + hy + m;
+  auto border = [&](float l, float t, float r, float b) {
+    dl->AddImage(texture_id(UiGl::kRound), v2(l, t), v2(r, b), v2(index, 0), v2(index, 0), p.colour);
+  };
+  if (ix < 4.0f || iy < 4.0f) {
+    border(x0, y0, x1, y1);
+    return;
+  }
+  if (p.edge <= 0.0f) {
+    const Plain plain(dl, (p.colour >> IM_COL32_A_SHIFT & 0xFF) == 0xFF);
+    dl->AddRectFilled(v2(cx - ix, cy - iy), v2(cx + ix, cy + iy), p.colour);
+  }
+  border(x0, y0, x1, cy - iy);
+  border(x0, cy + iy, x1, y1);
+  border(x0, cy - iy, cx - ix, cy + iy);
+  border(cx + ix, cy - iy, x1, cy + iy);
 }
 
 UiPainter::UiPainter(const std::string& content_dir, DebugLog& log) : pictures_(content_dir, log) {
