@@ -97,6 +97,7 @@ void frames_per_second(benchmark::State& state, const Open& open, bool dynamic =
   options.height = static_cast<int>(state.range(1));
   engine::view::Window window(*game, options);
   open(*game, window);
+    for (std::string h = hide; !h.empty();) {
   if (dynamic) run(window, 600);
   window.finish();
   const double cpu_before = process_cpu_ms();
@@ -138,6 +139,7 @@ void frames_per_second(benchmark::State& state, const Open& open, bool dynamic =
   state.counters["ui_blend_kpx"] = ui.blended / 1e3;
   state.counters["ui_tex_kpx"] = ui.textured / 1e3;
   state.counters["ui_build_ms"] = ui.build_ms;
+  state.counters["ui_tris"] = static_cast<double>(ui.triangles);
   const engine::view::Window::Baseline flat = window.flat_baseline(10);
   state.counters["triangles"] = static_cast<double>(flat.triangles);
   state.counters["flat_ms"] = flat.ms;
