@@ -494,6 +494,7 @@ bool Renderer::draw(const Scene* scene, const DrawTarget& target, float scale, b
   }
   const Camera* camera = camera_;
   if (!camera) {
+    if (target.before_drawing) target.before_drawing();
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glViewport(0, 0, width, height);
     const glm::vec3 background = tinted(kNoCameraBackground);
@@ -542,6 +543,7 @@ bool Renderer::draw(const Scene* scene, const DrawTarget& target, float scale, b
   upload_still();
   lap(FramePhase::Batch);
 
+  if (target.before_drawing) target.before_drawing();
   if (direct) {
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
   } else {

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ struct DrawTarget {
   GLuint framebuffer = 0;
   int width = 1, height = 1;
   bool has_depth = false;  // a depth buffer of its own, so that the 3D can be drawn straight into it
+  // Called once the frame is worked out, just before anything is drawn into
+  // the target: the window shows its last picture then, so that the driver
+  // finishes it while the next one is being worked out.
+  std::function<void()> before_drawing;
 };
 
 class Renderer {

@@ -60,6 +60,11 @@ struct Window::Impl {
   int refresh_rate = 60;
   bool closed = false;
   bool drawn = false;
+  // The last frame is drawn and handed to the driver, but not yet shown: the
+  // swap waits until the next frame's events and engine frame are done, so
+  // that a software renderer's threads draw the picture meanwhile.
+  bool swap_pending = false;
+  GLsync drawn_fence = nullptr;  // passed once the driver has finished that frame
   bool has_depth = false;  // the window's own framebuffer has a depth buffer: the 3D can go straight into it
 
   std::unique_ptr<Renderer> renderer;
@@ -101,6 +106,7 @@ struct Window::Impl {
     engine.links().set_system_opener(nullptr);
     if (audio) SDL_CloseAudioDevice(audio);
     mixer.reset();
+    if (drawn_fence) glDeleteSync(drawn_fence);
     capture.reset();
     painter.reset();
     renderer.reset();
@@ -378,7 +384,12 @@ struct Window::Impl {
     const glm::ivec2 size = drawable();
     renderer->set_timing(&clock, breakdown_shown || exact);
     const Color backdrop = painter->fold_backdrop(engine.scene(), size.x, size.y);
-    if (!renderer->draw(engine.scene(), {0, size.x, size.y, has_depth}, scale, false, backdrop)) painter->unfold();
+    DrawTarget target{0, size.x, size.y, has_depth, [this] {
+                        present();
+                        lap(FramePhase::Swap);
+                      }};
+    if (!renderer->draw(engine.scene(), target, scale, false, backdrop)) painter->unfold();
+    present();  // shown by now in any case
     drawn_scale = scale;
     if (breakdown_shown) write_overlay();
     paint(size);
@@ -394,8 +405,25 @@ struct Window::Impl {
         engine.log().write(e.what());
       }
     }
+    drawn_fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();  // the driver starts on the picture now, not at the swap
+    swap_pending = true;
+  }
+
+  // Shows the frame drawn last, waiting for the driver to finish it.
+  void present() {
+    if (!swap_pending) return;
+    SDL_GL_MakeCurrent(window, gl);
+    // Not every driver's swap waits for the picture (an offscreen one does
+    // not), and a frame shown must be a frame finished: at most one frame
+    // is ever in the driver's hands.
+    if (drawn_fence) {
+      glClientWaitSync(drawn_fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+      glDeleteSync(drawn_fence);
+      drawn_fence = nullptr;
+    }
     SDL_GL_SwapWindow(window);
-    lap(FramePhase::Swap);
+    swap_pending = false;
   }
 
   // Between frames the window's picture is gone with the swap: the last
@@ -408,7 +436,7 @@ struct Window::Impl {
     capture->ensure(size.x, size.y, true);
     renderer->set_timing(nullptr, false);
     const Color backdrop = painter->fold_backdrop(engine.scene(), size.x, size.y);
-    if (!renderer->draw(engine.scene(), {capture->framebuffer(), size.x, size.y, true}, drawn_scale, true, backdrop))
+    if (!renderer->draw(engine.scene(), {capture->framebuffer(), size.x, size.y, true, {}}, drawn_scale, true, backdrop))
       painter->unfold();
     paint(size);
     const std::vector<std::uint8_t> rgb = Renderer::read_pixels(capture->framebuffer(), size.x, size.y);
