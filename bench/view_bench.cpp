@@ -97,7 +97,6 @@ void frames_per_second(benchmark::State& state, const Open& open, bool dynamic =
   options.height = static_cast<int>(state.range(1));
   engine::view::Window window(*game, options);
   open(*game, window);
-    for (std::string h = hide; !h.empty();) {
   if (dynamic) run(window, 600);
   window.finish();
   const double cpu_before = process_cpu_ms();
