@@ -131,6 +131,13 @@ void frames_per_second(benchmark::State& state, const Open& open, bool dynamic =
                                               {"draw_ms", P::Draw},     {"post_ms", P::Post}, {"ui_ms", P::Ui},
                                               {"swap_ms", P::Swap}};
   for (const auto& [name, phase] : phases) state.counters[name] = t[phase];
+  // The UI's pixels a frame (thousands; see engine::view::UiCost).
+  const engine::view::UiCost ui = window.ui_cost();
+  state.counters["ui_kpx"] = ui.pixels / 1e3;
+  state.counters["ui_blend_kpx"] = ui.blended / 1e3;
+  state.counters["ui_tex_kpx"] = ui.textured / 1e3;
+  state.counters["ui_build_ms"] = ui.build_ms;
+  state.counters["ui_tris"] = static_cast<double>(ui.triangles);
   const engine::view::Window::Baseline flat = window.flat_baseline(10);
   state.counters["triangles"] = static_cast<double>(flat.triangles);
   state.counters["flat_ms"] = flat.ms;

@@ -52,6 +52,17 @@ class PhaseClock {
   Clock::time_point last_;
 };
 
+// What the UI of the last frame cost, counted while phases are timed
+// exactly: the pixels its triangles cover, summed over every draw call (a
+// pixel drawn twice counts twice), those of them blended and those read
+// from a texture; its triangles; and the milliseconds spent making its draw
+// lists, before any is drawn.
+struct UiCost {
+  double pixels = 0.0, blended = 0.0, textured = 0.0;
+  long triangles = 0;
+  double build_ms = 0.0;
+};
+
 // The mean of the last frames, for a steady read-out.
 class FrameAverage {
  public:

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <filesystem>
 
 namespace engine::view {
@@ -41,19 +42,106 @@ ImTextureID texture_id(GLuint texture) { return reinterpret_cast<ImTextureID>(st
 // without reading the font atlas's white pixel: on a software renderer the
 // texture look-up is most of what a UI pixel costs.
 struct Plain {
-  explicit Plain(ImDrawList* dl) : dl_(dl) { dl_->PushTextureID(texture_id(UiGl::kPlain)); }
+  // `opaque`: for shapes without a soft edge, of a colour without see-through.
+  explicit Plain(ImDrawList* dl, bool opaque = false) : dl_(dl) {
+    dl_->PushTextureID(texture_id(opaque ? UiGl::kOpaque : UiGl::kPlain));
+  }
   ~Plain() { dl_->PopTextureID(); }
   Plain(const Plain&) = delete;
   Plain& operator=(const Plain&) = delete;
   ImDrawList* dl_;
 };
 
-void plain_rect(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 colour, float rounding = 0.0f) {
-  const Plain plain(dl);
-  dl->AddRectFilled(a, b, colour, rounding);
+}  // namespace
+
+// A part as ImGui lays it out: an edge runs half a pixel inside the box,
+// and corners are at most a pixel short of half the box's size.
+UiPainter::RoundPart UiPainter::laid_out(RoundPart p) {
+  if (p.x1 < p.x0) std::swap(p.x0, p.x1);
+  if (p.y1 < p.y0) std::swap(p.y0, p.y1);
+  if (p.edge > 0.0f) {
+    p.edge = std::max(p.edge, 1.0f);
+    p.x0 += 0.5f, p.y0 += 0.5f, p.x1 -= 0.5f, p.y1 -= 0.5f;
+  }
+  p.rounding = std::min({p.rounding, (p.x1 - p.x0) * 0.5f - 1.0f, (p.y1 - p.y0) * 0.5f - 1.0f});
+  return p;
 }
 
-}  // namespace
+void UiPainter::round_shape(ImDrawList* dl, RoundPart part, const RoundPart* over) {
+  if (over && (over->colour & IM_COL32_A_MASK) == 0) over = nullptr;
+  if ((part.colour & IM_COL32_A_MASK) == 0) {
+    if (over) round_shape(dl, *over);
+    return;
+  }
+  const RoundPart p = laid_out(part);
+  const RoundPart e = over ? laid_out(*over) : RoundPart{};
+  const bool together = over && over->edge > 0.0f && part.edge <= 0.0f && e.rounding > 0.0f &&
+                        std::abs((p.x0 + p.x1) - (e.x0 + e.x1)) < 0.01f && std::abs((p.y0 + p.y1) - (e.y0 + e.y1)) < 0.01f;
+  if (over && !together) {
+    round_shape(dl, part);
+    round_shape(dl, *over);
+    return;
+  }
+  if (p.rounding <= 0.0f || shapes_.size() >= static_cast<std::size_t>(UiGl::kMostRoundShapes)) {
+    if (over) {
+      round_shape(dl, part);
+      round_shape(dl, *over);
+      return;
+    }
+    const Plain plain(dl, p.edge <= 0.0f && p.rounding <= 0.0f && (p.colour >> IM_COL32_A_SHIFT & 0xFF) == 0xFF);
+    if (p.edge > 0.0f)
+      dl->AddRect(v2(p.x0 - 0.5f, p.y0 - 0.5f), v2(p.x1 + 0.5f, p.y1 + 0.5f), p.colour, p.rounding, 0, p.edge);
+    else
+      dl->AddRectFilled(v2(p.x0, p.y0), v2(p.x1, p.y1), p.colour, p.rounding);
+    return;
+  }
+  const float cx = 0.5f * (p.x0 + p.x1), cy = 0.5f * (p.y0 + p.y1);
+  const float hx = 0.5f * (p.x1 - p.x0), hy = 0.5f * (p.y1 - p.y0);
+  UiGl::RoundShape shape{cx, cy, hx, hy, p.rounding, hx, hy, p.rounding, p.edge, 0.0f, 0.0f, p.edge > 0.0f ? 1.0f : 0.0f};
+  // The quad: a pixel (and half an edge) wider than the outlines all round.
+  float m = 1.0f + 0.5f * p.edge, ex = hx, ey = hy;
+  if (together) {
+    const auto byte = [&](int shift) { return static_cast<float>((e.colour >> shift) & 0xFF); };
+    shape.edge_hx = ex = 0.5f * (e.x1 - e.x0);
+    shape.edge_hy = ey = 0.5f * (e.y1 - e.y0);
+    shape.edge_radius = e.rounding;
+    shape.edge = e.edge;
+    shape.edge_rg = byte(IM_COL32_R_SHIFT) * 256.0f + byte(IM_COL32_G_SHIFT);
+    shape.edge_ba = byte(IM_COL32_B_SHIFT) * 256.0f + byte(IM_COL32_A_SHIFT);
+    m = std::max(1.0f, 1.0f + 0.5f * e.edge + std::max(ex - hx, ey - hy));
+  }
+  // Inside, where the fill covers every pixel whole and no edge reaches
+  // (or, for an edge alone, where it leaves every pixel untouched), the
+  // shape is plain: only its border is worked out per pixel.
+  const auto inner = [](float half, float r, float ramp) {
+    return half - std::max(r, ramp) + std::max(r - ramp, 0.0f) * 0.7071f - 0.05f;
+  };
+  const float ramp = 0.5f * p.edge + 0.5f;  // 0.5 for a fill
+  float ix = inner(hx, p.rounding, ramp), iy = inner(hy, p.rounding, ramp);
+  if (together) {
+    const float edge_ramp = 0.5f * e.edge + 0.5f;
+    ix = std::min(ix, inner(ex, e.rounding, edge_ramp));
+    iy = std::min(iy, inner(ey, e.rounding, edge_ramp));
+  }
+  const float index = static_cast<float>(shapes_.size()) + 0.5f;
+  shapes_.push_back(shape);
+  const float x0 = cx - hx - m, y0 = cy - hy - m, x1 = cx + hx + m, y1 = cy + hy + m;
+  auto border = [&](float l, float t, float r, float b) {
+    dl->AddImage(texture_id(UiGl::kRound), v2(l, t), v2(r, b), v2(index, 0), v2(index, 0), p.colour);
+  };
+  if (ix < 4.0f || iy < 4.0f) {
+    border(x0, y0, x1, y1);
+    return;
+  }
+  if (p.edge <= 0.0f) {
+    const Plain plain(dl, (p.colour >> IM_COL32_A_SHIFT & 0xFF) == 0xFF);
+    dl->AddRectFilled(v2(cx - ix, cy - iy), v2(cx + ix, cy + iy), p.colour);
+  }
+  border(x0, y0, x1, cy - iy);
+  border(x0, cy + iy, x1, y1);
+  border(x0, cy - iy, cx - ix, cy + iy);
+  border(cx + ix, cy - iy, x1, cy + iy);
+}
 
 UiPainter::UiPainter(const std::string& content_dir, DebugLog& log) : pictures_(content_dir, log) {
   IMGUI_CHECKVERSION();
@@ -87,6 +175,14 @@ UiPainter::~UiPainter() {
 }
 
 int UiPainter::draw_calls() const { return gl_->draw_calls(); }
+
+void UiPainter::set_counting(bool on) { gl_->counting = on; }
+
+UiCost UiPainter::cost() const {
+  UiCost c = gl_->cost();
+  c.build_ms = build_ms_;
+  return c;
+}
 
 ImFont* UiPainter::font_for(float px) const {
   for (ImFont* f : fonts_)
@@ -218,13 +314,12 @@ void UiPainter::draw_object(ImDrawList* dl, const Object& o, const ScreenRect& p
       if (pic.texture)
         dl->AddImageRounded(texture_id(pic.texture), a, b, v2(0, 0), v2(1, 1), c, rounding);
       else
-        plain_rect(dl, a, b, c, rounding);
+        round_box(dl, a.x, a.y, b.x, b.y, c, rounding, 0.0f);
     } else if (button && !image) {
       // A button without an image of its own still shows where it is (one
       // whose image is switched off shows nothing of its own).
-      const Plain plain(dl);
-      dl->AddRectFilled(a, b, colour({0.12f, 0.14f, 0.2f, 0.85f}), rounding);
-      dl->AddRect(a, b, colour({1, 1, 1, 0.35f}), rounding, 0, std::max(1.0f, 2.0f * scale));
+      const RoundPart edge{a.x, a.y, b.x, b.y, colour({1, 1, 1, 0.35f}), rounding, std::max(1.0f, 2.0f * scale)};
+      round_shape(dl, {a.x, a.y, b.x, b.y, colour({0.12f, 0.14f, 0.2f, 0.85f}), rounding, 0.0f}, &edge);
     }
 
     const auto* slider = o.get<Slider>();
@@ -239,9 +334,9 @@ void UiPainter::draw_object(ImDrawList* dl, const Object& o, const ScreenRect& p
       const float t = span != 0.0f ? std::clamp((slider->value - slider->min) / span, 0.0f, 1.0f) : 0.0f;
       const float cy = r.y + r.h * 0.5f, half = std::max(2.0f, r.h * 0.15f), knob = std::max(4.0f, r.h * 0.42f);
       const float x = r.x + r.w * t;
+      round_box(dl, r.x, cy - half, r.x + r.w, cy + half, sc({0.15f, 0.16f, 0.2f, 0.9f}), half, 0.0f);
+      round_box(dl, r.x, cy - half, x, cy + half, sc({0.98f, 0.72f, 0.16f, 1.0f}), half, 0.0f);
       const Plain plain(dl);
-      dl->AddRectFilled(v2(r.x, cy - half), v2(r.x + r.w, cy + half), sc({0.15f, 0.16f, 0.2f, 0.9f}), half);
-      dl->AddRectFilled(v2(r.x, cy - half), v2(x, cy + half), sc({0.98f, 0.72f, 0.16f, 1.0f}), half);
       dl->AddCircleFilled(v2(x, cy), knob, sc({1, 1, 1, 1}), 24);
     }
 
@@ -277,7 +372,7 @@ void UiPainter::draw_overlay(ImDrawList* dl, float width) {
   }
   const float box = std::max(wide, names + gap + values);
   const float x = width - box - 16.0f, y = 8.0f;
-  plain_rect(dl, v2(x - 8, y - 6), v2(x + box + 8, y + line * lines + 6), IM_COL32(0, 0, 0, 190), 6.0f);
+  round_box(dl, x - 8, y - 6, x + box + 8, y + line * lines + 6, IM_COL32(0, 0, 0, 190), 6.0f, 0.0f);
   float top = y;
   for (const char* p = begin; p < end; top += line) {
     const char* eol = std::find(p, end, '\n');
@@ -291,6 +386,7 @@ void UiPainter::draw_overlay(ImDrawList* dl, float width) {
 
 void UiPainter::draw(const Scene* scene, const GuiPass& gui, int width, int height,
                      const std::function<bool(const Button&)>& held) {
+  const auto started = std::chrono::steady_clock::now();
   ImGui::SetCurrentContext(context_);
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = v2(static_cast<float>(width), static_cast<float>(height));
@@ -298,6 +394,7 @@ void UiPainter::draw(const Scene* scene, const GuiPass& gui, int width, int heig
   io.DeltaTime = 1.0f / 60.0f;  // ImGui's own timing is not used
   ImGui::NewFrame();
   ImDrawList* dl = ImGui::GetBackgroundDrawList();
+  shapes_.clear();
 
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   const float scale = UiRect::scale_for(w, h);
@@ -349,14 +446,25 @@ void UiPainter::draw(const Scene* scene, const GuiPass& gui, int width, int heig
       if (pic.texture) {
         dl->AddImage(texture_id(pic.texture), a, b, v2(0, 0), v2(1, 1), c);
       } else if (shows_[k].cut) {
-        const Plain plain(dl);
+        const Plain plain(dl, (c >> IM_COL32_A_SHIFT & 0xFF) == 0xFF);
         for (std::size_t i = shows_[k].first; i < shows_[k].first + shows_[k].count; ++i)
           dl->AddRectFilled(v2(pieces_[i].x0, pieces_[i].y0), v2(pieces_[i].x1, pieces_[i].y1), c);
-      } else if (item.outline > 0.0f) {
-        const Plain plain(dl);
-        dl->AddRect(a, b, c, item.rounding, 0, item.outline);
       } else {
-        plain_rect(dl, a, b, c, item.rounding);
+        // A ring right over a disc of the same middle (the joystick's) is
+        // drawn with it, in one pass over their pixels.
+        const RoundPart part{a.x, a.y, b.x, b.y, c, item.rounding, item.outline};
+        if (item.outline <= 0.0f && k + 1 < order_.size()) {
+          const GuiItem& next = items[order_[k + 1]];
+          const Pictures::Picture& next_pic = pictures_.get(next.texture);
+          if (next.kind == GuiItem::Kind::Texture && !next_pic.texture && next.outline > 0.0f && !shows_[k + 1].cut) {
+            const RoundPart edge{next.rect.x, next.rect.y, next.rect.x + next.rect.w, next.rect.y + next.rect.h,
+                                 tinted(times(next.color, next_pic.color), 0, 1, 1), next.rounding, next.outline};
+            round_shape(dl, part, &edge);
+            ++k;  // drawn, with the disc or after it
+            continue;
+          }
+        }
+        round_shape(dl, part);
       }
     } else {
       const float px = item.rect.h > 0 ? std::min(item.rect.h, kLabelSize * scale) : kLabelSize * scale;
@@ -366,7 +474,8 @@ void UiPainter::draw(const Scene* scene, const GuiPass& gui, int width, int heig
   if (!overlay_.empty()) draw_overlay(dl, w);
   folded_ = nullptr;
   ImGui::Render();
-  gl_->draw(*ImGui::GetDrawData(), width, height);
+  build_ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  gl_->draw(*ImGui::GetDrawData(), width, height, shapes_.data(), static_cast<int>(shapes_.size()));
 }
 
 }  // namespace engine::view

@@ -6,7 +6,9 @@
 
 #include "engine/color.h"
 #include "engine/view/cover.h"
+#include "engine/view/frame_profile.h"
 #include "engine/view/pictures.h"
+#include "engine/view/ui_gl.h"
 #include "engine/ui_rect.h"
 
 #include <cstddef>
@@ -30,8 +32,6 @@ struct ScreenRect;
 }  // namespace engine
 
 namespace engine::view {
-
-class UiGl;
 
 class UiPainter {
  public:
@@ -61,6 +61,9 @@ class UiPainter {
 
   // Draw calls of the last draw.
   int draw_calls() const;
+  // What the last draw cost, counted while on (see UiCost).
+  void set_counting(bool on);
+  UiCost cost() const;
 
   // The font file the texts use, or "" for ImGui's own small font.
   const std::string& font_file() const { return font_file_; }
@@ -76,6 +79,19 @@ class UiPainter {
   void draw_text(ImDrawList* dl, const std::string& text, const ScreenRect& r, float px, int align, unsigned colour,
                  bool wrap_top_left);
   ImFont* font_for(float px) const;
+  // A box with round corners, filled (edge 0) or only its edge (that wide),
+  // as ImGui draws it; `over`, an edge drawn over the fill in the same
+  // pass. Shapes ImGui draws with sharp corners go to ImGui.
+  struct RoundPart {
+    float x0, y0, x1, y1;
+    unsigned colour;
+    float rounding, edge;
+  };
+  void round_shape(ImDrawList* dl, RoundPart part, const RoundPart* over = nullptr);
+  static RoundPart laid_out(RoundPart p);
+  void round_box(ImDrawList* dl, float x0, float y0, float x1, float y1, unsigned colour, float rounding, float edge) {
+    round_shape(dl, {x0, y0, x1, y1, colour, rounding, edge});
+  }
   void draw_overlay(ImDrawList* dl, float width);
 
   const Object* first_drawn(const Object& o, const ScreenRect& parent, float scale, bool& stop) const;
@@ -88,6 +104,7 @@ class UiPainter {
   std::string font_file_;
   ImFont* fonts_[3] = {nullptr, nullptr, nullptr};
   std::string overlay_;
+  double build_ms_ = 0.0;
 
   // Kept between frames so that their memory is reused.
   struct Line {
@@ -102,6 +119,7 @@ class UiPainter {
   std::vector<std::size_t> order_;
   std::vector<Shows> shows_;
   std::vector<Box> pieces_, covers_, scratch_;
+  std::vector<UiGl::RoundShape> shapes_;
 };
 
 }  // namespace engine::view

@@ -361,6 +361,7 @@ struct Window::Impl {
   }
 
   void paint(glm::ivec2 size) {
+    painter->set_counting(breakdown_shown || exact);
     painter->draw(engine.scene(), engine.gui(), size.x, size.y, [this](const Button& b) { return pointer.held(b); });
   }
 
@@ -552,6 +553,7 @@ bool Window::has_sound() const { return impl_->audio != 0; }
 glm::ivec2 Window::drawable_size() const { return impl_->drawable(); }
 int Window::draw_calls() const { return impl_->renderer->draw_calls(); }
 int Window::ui_draw_calls() const { return impl_->painter->draw_calls(); }
+UiCost Window::ui_cost() const { return impl_->painter->cost(); }
 
 void Window::set_resolution(bool dynamic, float scale) {
   impl_->dynamic = dynamic;

@@ -75,6 +75,7 @@ class Window {
   glm::ivec2 drawable_size() const;
   int draw_calls() const;               // 3D draw calls of the last frame
   int ui_draw_calls() const;            // the UI's draw calls of the last frame
+  UiCost ui_cost() const;               // what the last frame's UI cost, while timed exactly
 
   // Dynamic resolution on (see WindowOptions), or off with the 3D drawn at
   // `scale` (0.6 to 1) of the window's size.
