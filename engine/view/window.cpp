@@ -11,6 +11,9 @@
 #include "engine/view/ui_painter.h"
 
 #include <SDL.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -30,6 +33,16 @@ constexpr int kSampleRate = 44100;
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
+}
+
+// The cores this process may run on (a machine's share, as taskset or a
+// container gives it), not all the machine has.
+int usable_cores() {
+#ifdef __linux__
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+  return SDL_GetCPUCount();
 }
 
 void audio_callback(void* mixer, Uint8* stream, int bytes) {
@@ -60,10 +73,16 @@ struct Window::Impl {
   int refresh_rate = 60;
   bool closed = false;
   bool drawn = false;
-  // The last frame is drawn and handed to the driver, but not yet shown: the
-  // swap waits until the next frame's events and engine frame are done, so
-  // that a software renderer's threads draw the picture meanwhile.
+  // The last frame is drawn and handed to the driver, but not yet shown.
   bool swap_pending = false;
+  // Whether the driver draws one frame while the engine works out the next
+  // (the swap then waits until just before the next frame is drawn). That
+  // pays with a graphics card, and with a software renderer that has cores
+  // to spare (llvmpipe on fifteen cores, 1280x720: mission start 104 -> 145
+  // fps, street 113 -> 149). On two cores the engine and the renderer's
+  // threads fight over them instead (mission start the same, garage 120 ->
+  // 90 fps), so there each frame is shown as soon as it is drawn.
+  bool overlap = true;
   GLsync drawn_fence = nullptr;  // passed once the driver has finished that frame
   bool has_depth = false;  // the window's own framebuffer has a depth buffer: the 3D can go straight into it
 
@@ -169,8 +188,11 @@ struct Window::Impl {
     renderer = std::make_unique<Renderer>();
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string gl_renderer = lower(name ? name : "");
-    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software"})
-      if (gl_renderer.find(software) != std::string::npos) scaling_pays = false;
+    bool software = false;
+    for (const char* kind : {"llvmpipe", "softpipe", "swrast", "software"})
+      software = software || gl_renderer.find(kind) != std::string::npos;
+    scaling_pays = !software;
+    overlap = !software || usable_cores() >= 4;
     painter = std::make_unique<UiPainter>(engine.content_dir(), engine.log());
     open_sound();
     pointer.set_on_click([this] {
@@ -384,10 +406,8 @@ struct Window::Impl {
     const glm::ivec2 size = drawable();
     renderer->set_timing(&clock, breakdown_shown || exact);
     const Color backdrop = painter->fold_backdrop(engine.scene(), size.x, size.y);
-    DrawTarget target{0, size.x, size.y, has_depth, [this] {
-                        present();
-                        lap(FramePhase::Swap);
-                      }};
+    DrawTarget target{0, size.x, size.y, has_depth, {}};
+    if (overlap) target.before_drawing = [this] { show_last(); };
     if (!renderer->draw(engine.scene(), target, scale, false, backdrop)) painter->unfold();
     present();  // shown by now in any case
     drawn_scale = scale;
@@ -408,6 +428,12 @@ struct Window::Impl {
     drawn_fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();  // the driver starts on the picture now, not at the swap
     swap_pending = true;
+    if (!overlap) show_last();
+  }
+
+  void show_last() {
+    present();
+    lap(FramePhase::Swap);
   }
 
   // Shows the frame drawn last, waiting for the driver to finish it.
