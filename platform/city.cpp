@@ -1400,7 +1400,7 @@ class Planner {
     }
     // Each cut flat gives way to its pieces, where it stood among the piece's shapes.
     for (Piece& p : plan_.pieces) {
-      if (kept.lower_bound({&p, 0}) == kept.end() || kept.lower_bound({&p, 0})->first.first != &p) continue;
+      if (const auto first = kept.lower_bound({&p, 0}); first == kept.end() || first->first.first != &p) continue;
       std::vector<PieceShape> shapes;
       for (std::size_t i = 0; i < p.shapes.size(); ++i) {
         auto it = kept.find({&p, i});

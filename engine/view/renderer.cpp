@@ -27,8 +27,6 @@ const char* kLight = R"(
 uniform vec3 u_sun_dir;    // towards the sun
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient;
-uniform vec4 u_tint;  // a plain colour over the whole picture (the UI's backdrop), folded in
-vec3 tinted(vec3 c) { return mix(c, u_tint.rgb, u_tint.a); }
 vec3 light(vec3 n) {
   // Sky light from above, a little less from the sides and below.
   return u_ambient * (0.78 + 0.22 * n.y) + u_sun_color * max(dot(n, u_sun_dir), 0.0);
@@ -36,7 +34,7 @@ vec3 light(vec3 n) {
 )";
 
 const char* kTint = R"(
-uniform vec4 u_tint;
+uniform vec4 u_tint;  // a plain colour over the whole picture (the UI's backdrop), folded in
 vec3 tinted(vec3 c) { return mix(c, u_tint.rgb, u_tint.a); }
 )";
 
@@ -167,7 +165,7 @@ void main() {
 )";
 
 std::string shader(const char* define, const char* body, bool lit) {
-  return std::string("#version 330 core\n") + define + (lit ? kLight : kTint) + body;
+  return std::string("#version 330 core\n") + define + kTint + (lit ? kLight : "") + body;
 }
 
 constexpr ShapeKind kMeshOrder[] = {ShapeKind::Box, ShapeKind::Sphere, ShapeKind::Cylinder, ShapeKind::Plane,
@@ -735,30 +733,30 @@ void Renderer::gather_triangles() {
   add_instances(see_through_, true);
 }
 
-Renderer::Baseline Renderer::flat_baseline(int repeats) {
+// `use` with the last draw's triangles, culled as the draw culls them.
+template <typename Use>
+auto Renderer::with_last_triangles(Use use) {
   gather_triangles();
   if (!baseline_) baseline_ = std::make_unique<FlatBaseline>();
-  Baseline b;
-  b.triangles = baseline_triangles_.size() / 3;
   glFrontFace(GL_CW);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  b.ms = baseline_->measure(baseline_triangles_, last_view_proj_, last_width_, last_height_, repeats);
+  auto result = use(*baseline_);
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
-  return b;
+  return result;
+}
+
+Renderer::Baseline Renderer::flat_baseline(int repeats) {
+  return with_last_triangles([&](FlatBaseline& flat) {
+    return Baseline{flat.measure(baseline_triangles_, last_view_proj_, last_width_, last_height_, repeats),
+                    baseline_triangles_.size() / 3};
+  });
 }
 
 FragmentCount Renderer::count_fragments() {
-  gather_triangles();
-  if (!baseline_) baseline_ = std::make_unique<FlatBaseline>();
-  glFrontFace(GL_CW);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  FragmentCount c = baseline_->count(baseline_triangles_, last_view_proj_, last_width_, last_height_);
-  glDisable(GL_CULL_FACE);
-  glFrontFace(GL_CCW);
-  return c;
+  return with_last_triangles(
+      [&](FlatBaseline& flat) { return flat.count(baseline_triangles_, last_view_proj_, last_width_, last_height_); });
 }
 
 }  // namespace engine::view

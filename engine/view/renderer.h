@@ -94,6 +94,8 @@ class Renderer {
 
  private:
   void gather_triangles();
+  template <typename Use>
+  auto with_last_triangles(Use use);
   struct Instance {
     glm::mat4 model;
     glm::vec4 color;
