@@ -87,6 +87,10 @@ class Object {
 
   // Components, in the order they were added.
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Whether a component ever added here overrides a contact or trigger hook:
+  // the physics binding skips the walk over the components of those that do
+  // not (the city's ground carries hundreds of colliders and hears nothing).
+  bool hears_contacts() const { return hears_contacts_; }
   template <class T>
   T* get() const {
     for (const auto& c : components_)
@@ -127,6 +131,7 @@ class Object {
   bool destroyed_ = false;
   bool unlinking_ = false;       // destroy hooks ran; freed at the end of this flush
   bool freed_pending_ = false;
+  bool hears_contacts_ = false;
   Object* parent_ = nullptr;
   std::vector<std::unique_ptr<Object>> children_;
   std::vector<std::unique_ptr<Component>> components_;

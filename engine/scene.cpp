@@ -45,6 +45,8 @@ Component& Scene::add_component(Object& object, const TypeInfo& type) {
   if (type.has_update) updaters_.push_back(&ref);
   if (type.has_fixed_update) fixed_updaters_.push_back(&ref);
   if (type.has_gui) gui_drawers_.push_back(&ref);
+  if (type.has_contact_begin || type.has_contact_stay || type.has_contact_end || type.has_trigger_enter)
+    object.hears_contacts_ = true;
   for (Kind& k : kinds_)
     if (k.test(&ref)) k.members.push_back(&ref);
   if (object.active_in_scene_) refresh_component(ref);

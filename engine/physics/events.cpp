@@ -149,7 +149,7 @@ void WorldCore::drain() {
 void WorldCore::deliver(const Delivery& d) {
   auto* receiver = static_cast<Object*>(Slots::get(d.receiver));
   auto* other = static_cast<Object*>(Slots::get(d.other));
-  if (!receiver || !other) return;
+  if (!receiver || !other || !receiver->hears_contacts()) return;
   Contact contact{other, static_cast<Component*>(Slots::get(d.other_collider)),
                   static_cast<Component*>(Slots::get(d.other_body)), d.point, d.normal};
   Engine& engine = scene_.engine();
