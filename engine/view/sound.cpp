@@ -313,39 +313,18 @@ std::map<std::string, Clip, std::less<>> synthesise_clips(int rate) {
 
 Mixer::Mixer(int sample_rate, DebugLog& log) : rate_(sample_rate), log_(log), clips_(synthesise_clips(sample_rate)) {}
 
-namespace {
-// Every object, parents before children, in scene order, as Scene::for_each
-// goes, without the list that keeps its place: this runs every frame.
-template <class Visit>
-void each_object(const std::vector<std::unique_ptr<Object>>& level, const Visit& visit) {
-  for (const auto& o : level) {
-    visit(*o);
-    each_object(o->children(), visit);
-  }
-}
-}  // namespace
-
 void Mixer::sync(const Scene* scene, float listener_volume) {
   listener_ = std::clamp(listener_volume, 0.0f, 1.0f);
   for (auto& [k, v] : voices_) v.attached = v.stopped = false;
   std::vector<std::uint64_t> started;  // voices begun at this sync
   if (scene) {
-    // One walk finds the live sources and the drawing camera (the live one
-    // of the highest depth, the last of equals, as drawing_camera picks it):
-    // the ears are the camera's; without one every source is heard from the
-    // middle.
+    // The scene keeps its sources and cameras in lists of their own: no walk
+    // of the whole tree each frame. The ears are the drawing camera's;
+    // without one every source is heard from the middle.
     sources_.clear();
-    const Camera* cam = nullptr;
-    each_object(scene->roots(), [&](Object& o) {
-      if (!o.active() || o.destroyed()) return;
-      for (const auto& c : o.components()) {
-        if (auto* source = dynamic_cast<const AudioSource*>(c.get()); source && source->live())
-          sources_.emplace_back(source, &o);
-        else if (auto* camera = dynamic_cast<const Camera*>(c.get());
-                 camera && camera->live() && (!cam || camera->depth >= cam->depth))
-          cam = camera;
-      }
-    });
+    for (Component* c : scene->all_of<AudioSource>())
+      if (auto* source = static_cast<const AudioSource*>(c); source->live()) sources_.emplace_back(source, &c->object());
+    const Camera* cam = drawing_camera(*scene);
     Listener ears;
     if (cam) ears = {cam->object().position(), cam->object().right()};
     for (const auto& [source, object] : sources_) {
