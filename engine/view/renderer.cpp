@@ -319,13 +319,19 @@ Renderer::~Renderer() {
 // matrices are built on the way down, characters' limbs swung as they go.
 void Renderer::walk(const Object& o, const glm::mat4& parent, const LimbPose* pose) {
   if (!o.active() || o.destroyed()) return;
+  // The registered types are exact (none of these five is derived from),
+  // so a component's type tells its class without a cast that asks.
   const Rigidbody* body = nullptr;
   for (const auto& c : o.components()) {
-    if (const auto* marker = dynamic_cast<const StaticGeometry*>(c.get()); marker && marker->enabled()) {
-      static_.visit(*marker);
-      return;
+    const TypeInfo* t = &c->type();
+    if (t == types_.still) {
+      if (const auto* marker = static_cast<const StaticGeometry*>(c.get()); marker->enabled()) {
+        static_.visit(*marker);
+        return;
+      }
+    } else if (t == types_.body && !body) {
+      body = static_cast<const Rigidbody*>(c.get());
     }
-    if (!body) body = dynamic_cast<const Rigidbody*>(c.get());
   }
   const std::optional<LimbPose> own = poses_.character(o);
   const LimbPose* drawn_pose = own ? &*own : pose;
@@ -334,14 +340,18 @@ void Renderer::walk(const Object& o, const glm::mat4& parent, const LimbPose* po
   // what rides on it (wheels, a seated driver) goes with it.
   if (body) world = body->drawn_correction(step_share_) * world;
   for (const auto& c : o.components()) {
-    if (const auto* shape = dynamic_cast<const Shape*>(c.get())) {
+    const TypeInfo* t = &c->type();
+    if (t == types_.shape) {
+      const auto* shape = static_cast<const Shape*>(c.get());
       if (!shape->enabled() || shape->color.a <= 0.0f) continue;
       for (const ShapePart& p : shape_parts(shape->kind(), shape->center, shape->size, shape->rotation, world))
         items_.push_back({p.kind, p.model, shape->color});
-    } else if (const auto* camera = dynamic_cast<const Camera*>(c.get())) {
+    } else if (t == types_.camera) {
       // The highest depth draws; on a tie the later one in scene order.
+      const auto* camera = static_cast<const Camera*>(c.get());
       if (camera->enabled() && (!camera_ || camera->depth >= camera_->depth)) camera_ = camera;
-    } else if (const auto* sun = dynamic_cast<const SunLight*>(c.get())) {
+    } else if (t == types_.sun) {
+      const auto* sun = static_cast<const SunLight*>(c.get());
       if (sun->enabled() && !sun_) sun_ = sun;
     }
   }
@@ -486,6 +496,9 @@ bool Renderer::draw(const Scene* scene, const DrawTarget& target, float scale, b
     static_.begin_frame();
     poses_.start(scene->engine().clock().now());
     step_share_ = scene->engine().step_share();
+    const TypeRegistry& types = scene->engine().types();
+    types_ = {types.find<StaticGeometry>(), types.find<Rigidbody>(), types.find<Shape>(), types.find<Camera>(),
+              types.find<SunLight>()};
     for (const auto& root : scene->roots()) walk(*root, glm::mat4(1.0f), nullptr);
     poses_.finish();
     static_.end_frame();

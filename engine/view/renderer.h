@@ -144,6 +144,9 @@ class Renderer {
   // This frame's finds and batches; kept between frames so that their
   // memory is reused.
   std::vector<Item> items_;
+  struct WalkTypes {  // the walk's kinds of component, as this frame's scene registered them
+    const TypeInfo *still = nullptr, *body = nullptr, *shape = nullptr, *camera = nullptr, *sun = nullptr;
+  } types_;
   const Camera* camera_ = nullptr;
   const SunLight* sun_ = nullptr;
   Batches opaque_, see_through_;

@@ -21,6 +21,15 @@ constexpr float kFarThinnest = 0.35f, kFarSmallest = 1.5f;
 // An up-facing plane this low lies on the ground, which no eye goes below:
 // only its upper side is baked.
 constexpr float kGroundLevel = 0.5f;
+// A triangle facing straight down below that height turns its back on
+// every eye, so the driver would only shade its corners to throw it away:
+// the undersides of houses, kerbs and tree trunks standing on the ground.
+bool faces_the_ground(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
+  const glm::vec3 n = glm::cross(b - a, c - a);  // the side it is drawn from, as the driver culls
+  const float len = glm::length(n);
+  return len > 0.0f && n.y < -0.99f * len && std::max({a.y, b.y, c.y}) < kGroundLevel;
+}
+
 // A box hides what is behind it when its two larger sides are this long
 // (a house, a tower, a wall; not a kerb or a lamp post).
 constexpr float kOccluderSpan = 4.0f;
@@ -328,6 +337,9 @@ void StaticBatches::rebuild(Chunk& chunk) {
               const std::uint32_t a = mesh.indices[i] - static_cast<std::uint32_t>(first_vertex) + base;
               const std::uint32_t b = mesh.indices[i + 1] - static_cast<std::uint32_t>(first_vertex) + base;
               const std::uint32_t c = mesh.indices[i + 2] - static_cast<std::uint32_t>(first_vertex) + base;
+              if (side == 0 && !both_sides && faces_the_ground(out.vertices[a].position, out.vertices[b].position,
+                                                               out.vertices[c].position))
+                continue;
               if (side == 0) out.indices.insert(out.indices.end(), {a, b, c});
               else out.indices.insert(out.indices.end(), {a, c, b});
             }
@@ -368,13 +380,19 @@ void StaticBatches::merge() {
   }
   vertices_.clear();
   indices_.clear();
+  squares_.clear();
   for (auto& [cell, chunk] : chunks_) {
-    for (Chunk::Mesh& m : chunk->details) {
+    Square sq{chunk->lo, chunk->hi, {}, {}, &chunk->occluders};
+    for (std::size_t d = 0; d < kMeshDetails; ++d) {
+      Chunk::Mesh& m = chunk->details[d];
       const auto base = static_cast<std::uint32_t>(vertices_.size());
       m.first = static_cast<std::uint32_t>(indices_.size());
       vertices_.insert(vertices_.end(), m.vertices.begin(), m.vertices.end());
       for (std::uint32_t i : m.indices) indices_.push_back(base + i);
+      sq.first[d] = m.first;
+      sq.count[d] = static_cast<std::uint32_t>(m.indices.size());
     }
+    if (sq.count[0] > 0) squares_.push_back(sq);
   }
   ++version_;
   if (see_through_stale_) {
@@ -392,14 +410,12 @@ void StaticBatches::merge() {
 
 void StaticBatches::select(const Frustum& frustum, const glm::vec3& eye, const DetailRanges& ranges) {
   selected_.clear();
-  for (const auto& [cell, chunk] : chunks_) {
-    if (chunk->details[0].indices.empty()) continue;
-    const float d = distance_to_box(eye, chunk->lo, chunk->hi);
-    if (d > ranges.draw_end || !frustum.may_see(chunk->lo, chunk->hi)) continue;
-    const int detail = d < ranges.near_end ? 0 : d < ranges.mid_end ? 1 : 2;
-    const Chunk::Mesh& m = chunk->details[static_cast<std::size_t>(detail)];
-    if (m.indices.empty()) continue;
-    selected_.push_back({m.first, static_cast<std::uint32_t>(m.indices.size()), d, chunk->lo, chunk->hi, &chunk->occluders});
+  for (const Square& sq : squares_) {
+    const float d = distance_to_box(eye, sq.lo, sq.hi);
+    if (d > ranges.draw_end || !frustum.may_see(sq.lo, sq.hi)) continue;
+    const std::size_t detail = d < ranges.near_end ? 0 : d < ranges.mid_end ? 1 : 2;
+    if (sq.count[detail] == 0) continue;
+    selected_.push_back({sq.first[detail], sq.count[detail], d, sq.lo, sq.hi, sq.occluders});
   }
   // Nearest first, so that the depth test turns away what lies behind
   // before it is shaded; squares at one distance (round the eye) in a fixed order.

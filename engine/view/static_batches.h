@@ -128,6 +128,14 @@ class StaticBatches {
   std::vector<StaticVertex> vertices_;
   std::vector<std::uint32_t> indices_;
   std::vector<SeeThrough> see_through_;
+  // What `select` looks at of each square with something to draw, side by
+  // side in one array (the squares themselves lie all over the heap).
+  struct Square {
+    glm::vec3 lo, hi;
+    std::array<std::uint32_t, kMeshDetails> first, count;
+    const std::vector<glm::mat4>* occluders;
+  };
+  std::vector<Square> squares_;
   std::vector<Range> selected_;
   std::uint64_t version_ = 0;
   std::size_t check_root_ = 0, check_entry_ = 0;

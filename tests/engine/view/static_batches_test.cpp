@@ -39,6 +39,9 @@ constexpr const char* kTown = R"({ "format": 1, "objects": [
 ] })";
 
 constexpr std::uint32_t kBox = 36;  // indices of a box: 12 triangles
+// A box standing on the ground is baked without its underside, which faces
+// the ground and so away from every eye: 10 triangles.
+constexpr std::uint32_t kStanding = 30;
 
 class StaticBatchesTest : public ::testing::Test {
  protected:
@@ -88,9 +91,9 @@ TEST_F(StaticBatchesTest, EveryShapeBelowTheMarkerIsBakedOnceIntoTheSquaresItSta
   EXPECT_EQ(batches.shapes(), 6u) << "the hidden lamp too, so that it can be noticed when shown";
   look(kAbove, kMiddle);
   // Tower, hut, the marking's upper side only (it lies on the ground), and
-  // the street cut into four pieces of 50 m: 4 quads on top, 4 below, 8
-  // along its sides, 2 at its ends.
-  EXPECT_EQ(indices_picked(), kBox + kBox + 6 + 18 * 6);
+  // the street cut into four pieces of 50 m: 4 quads on top, 8 along its
+  // sides, 2 at its ends (none below it, on the ground).
+  EXPECT_EQ(indices_picked(), kStanding + kStanding + 6 + 14 * 6);
   EXPECT_GE(batches.selected().size(), 5u) << "tower and marking share a square; the hut and street pieces have their own";
   ASSERT_EQ(batches.see_through().size(), 1u) << "the pond is sorted with the see-through shapes each frame";
   EXPECT_EQ(batches.see_through()[0].kind, engine::ShapeKind::Sphere);
@@ -102,6 +105,44 @@ TEST_F(StaticBatchesTest, EveryShapeBelowTheMarkerIsBakedOnceIntoTheSquaresItSta
   const int bakes = batches.rebakes();
   for (int i = 0; i < 5; ++i) frame();
   EXPECT_EQ(batches.rebakes(), bakes) << "a town that stays as it is is baked once";
+}
+
+// Only a face turned straight down below half a metre is left out: no eye
+// goes below the ground, so it shows every eye its back. A sign overhead,
+// a box tipped on its side and a sloping roof keep every face.
+TEST(StaticBatchesUndersides, OnlyFacesTurnedDownOnTheGroundAreLeftOut) {
+  struct Case {
+    const char* what;
+    const char* shape;  // the Shape component's fields
+    float y;            // the object's height
+    std::uint32_t triangles;
+  };
+  const Case cases[] = {
+      {"a box on the ground", R"("size": [2, 2, 2], "center": [0, 1, 0])", 0.0f, 10},
+      {"a box sunk into the ground", R"("size": [2, 2, 2])", 0.0f, 10},
+      {"a kerb whose underside is 0.4 m up", R"("size": [2, 0.2, 2], "center": [0, 0.5, 0])", 0.0f, 10},
+      {"a sign overhead", R"("size": [4, 1, 0.2])", 5.0f, 12},
+      {"a box on its side", R"("size": [2, 2, 2], "center": [0, 1, 0], "rotation": [90, 0, 0])", 0.0f, 10},
+      {"a box tipped over the edge", R"("size": [2, 2, 2], "center": [0, 1, 0], "rotation": [30, 0, 0])", 0.0f, 12},
+      {"a wedge (a ramp) on the ground", R"("shape": "wedge", "size": [2, 1, 4], "center": [0, 0.5, 0])", 0.0f, 6},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.load_json(std::string(R"({ "format": 1, "objects": [
+      { "name": "M", "components": [ { "type": "StaticGeometry" } ], "children": [
+        { "name": "S", "position": [4, )") + std::to_string(c.y) + R"(, 4], "components": [ { "type": "Shape", )" +
+                c.shape + R"( } ] } ] } ] })");
+    StaticBatches batches;
+    batches.begin_frame();
+    batches.visit(h.component<engine::StaticGeometry>("/M"));
+    batches.end_frame();
+    const glm::mat4 view_proj = glm::perspective(glm::radians(60.0f), 1.0f, 0.3f, 2000.0f) *
+                                glm::lookAt(glm::vec3(4, 60, -20), glm::vec3(4, 0, 4), glm::vec3(0, 1, 0));
+    batches.select(Frustum(view_proj), {4, 60, -20}, {});
+    std::uint32_t n = 0;
+    for (const auto& r : batches.selected()) n += r.count;
+    EXPECT_EQ(n / 3, c.triangles) << c.what;
+  }
 }
 
 TEST_F(StaticBatchesTest, SquaresArePickedNearestFirstAndNotPastTheDrawDistanceNorOutOfView) {
@@ -159,7 +200,7 @@ TEST_F(StaticBatchesTest, AShapeThatMovesIsHiddenShownRecolouredOrDestroyedIsNot
   h.object("/Town/Lamp").set_active(true);
   check_all();
   look(kAbove, kMiddle);
-  EXPECT_EQ(indices_picked(), all - 6 + kBox);
+  EXPECT_EQ(indices_picked(), all - 6 + kStanding);
   EXPECT_TRUE(picks_near({20, 5, 20}, 1.5f)) << "the lamp, shown";
 
   h.component<engine::Shape>("/Town/Tower").color = {1, 0, 0, 1};
@@ -192,7 +233,7 @@ TEST_F(StaticBatchesTest, AHiddenMarkerIsLetGoAndShownAgainIsBakedAgainWithWhatW
   h.object("/Town").set_active(true);
   frame();
   look(kAbove, kMiddle);
-  EXPECT_EQ(indices_picked(), all + kBox);
+  EXPECT_EQ(indices_picked(), all + kStanding);
   EXPECT_EQ(batches.shapes(), 7u);
 }
 
@@ -224,7 +265,7 @@ TEST(StaticBatchesRoots, MarkersSharingSquaresComeAndGoOnTheirOwn) {
     batches.select(Frustum(view_proj), {20, 100, 0}, {});
     std::uint32_t n = 0;
     for (const auto& r : batches.selected()) n += r.count;
-    return n / 36;
+    return n / kStanding;
   };
   EXPECT_EQ(frame(), 4u);
   h.object("/A").set_active(false);
