@@ -2,7 +2,8 @@
 // renderer where there is no GPU), on the game's busiest views (the mission
 // start downtown, the boulevard, a street in traffic, a drive through the
 // traffic, the garage) and at two sizes, 1280x720 and 2400x1080 (a wide
-// phone). Each frame is the whole frame: the engine's step, the 3D picture,
+// phone), and the mission start with its 3D fixed at smaller shares of the
+// window. Each frame is the whole frame: the engine's step, the 3D picture,
 // the UI, and the swap, waited for.
 //
 // Besides `fps` every view prints its frame-time breakdown (the mean
@@ -271,5 +272,31 @@ void BM_Scene1DriveInTraffic(benchmark::State& state) {
   });
 }
 VIEW_BENCH(BM_Scene1DriveInTraffic);
+
+}  // namespace
+namespace {
+
+// The mission start with the 3D fixed at a share of the window (tenths):
+// what a smaller picture saves in the 3D draw against what stretching it to
+// the window's size costs (`post_ms`). On a software renderer the stretch,
+// a filtered read of every pixel, costs about what the smaller picture
+// saves or more, so the dynamic resolution rightly stays at full size there.
+void BM_MissionStartAtShare(benchmark::State& state) {
+  const float share = static_cast<float>(state.range(2)) / 10.0f;
+  frames_per_second(state, [share](engine::Engine& game, engine::view::Window& window) {
+    game.store().write_int("Levelnumber", 0);
+    game.load_now("Scene1");
+    window.set_resolution(false, share);
+    run(window, 120);
+  });
+}
+BENCHMARK(BM_MissionStartAtShare)
+    ->Args({1280, 720, 10})
+    ->Args({1280, 720, 6})
+    ->Args({2400, 1080, 10})
+    ->Args({2400, 1080, 6})
+    ->Iterations(kFrames)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
