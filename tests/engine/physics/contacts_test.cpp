@@ -42,6 +42,23 @@ TEST_F(PhysicsContacts, BeginStayAndEndArriveOnceEachInOrderToBothSides) {
   EXPECT_GT(at_mover.normal.x, 0.9f);
 }
 
+// An object with no listener is passed over, its partner still hears; a
+// listener added to it while the pair touches hears from then on.
+TEST_F(PhysicsContacts, AListenerAddedWhileTouchingHearsTheRest) {
+  open(R"([
+    { "name": "Goal", "components": [ { "type": "BoxCollider", "size": [2, 2, 2] } ] },
+    { "name": "Mover", "position": [1.4, 0, 0], "components": [
+      { "type": "Rigidbody", "isKinematic": true }, { "type": "BoxCollider" }, { "type": "ContactLog" } ] } ])");
+  h->frames(2);
+  EXPECT_THAT(journal(), ElementsAre("Mover:begin Goal", "Mover:stay Goal"));
+  contact_journal().clear();
+  object("/Goal").add<ContactLog>();
+  h->frames(1);
+  object("/Mover").set_position({10, 0, 0});
+  h->frames(2);
+  EXPECT_THAT(journal(), ElementsAre("Goal:stay Mover", "Mover:stay Goal", "Goal:end Mover", "Mover:end Goal"));
+}
+
 // A body that comes to rest touches once and stays touching, although Bullet
 // leaves it a hair above the ground on some steps.
 struct Resting {
