@@ -38,9 +38,8 @@ constexpr const char* kTown = R"({ "format": 1, "objects": [
   ] }
 ] })";
 
-constexpr std::uint32_t kBox = 36;  // indices of a box: 12 triangles
-// A box standing on the ground is baked without its underside, which faces
-// the ground and so away from every eye: 10 triangles.
+// Indices of a box standing on the ground: 10 triangles, its underside left
+// out (it faces the ground, and so away from every eye).
 constexpr std::uint32_t kStanding = 30;
 
 class StaticBatchesTest : public ::testing::Test {
