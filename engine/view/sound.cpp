@@ -321,14 +321,13 @@ void Mixer::sync(const Scene* scene, float listener_volume) {
     // The scene keeps its sources and cameras in lists of their own: no walk
     // of the whole tree each frame. The ears are the drawing camera's;
     // without one every source is heard from the middle.
-    sources_.clear();
-    for (Component* c : scene->all_of<AudioSource>())
-      if (auto* source = static_cast<const AudioSource*>(c); source->live()) sources_.emplace_back(source, &c->object());
     const Camera* cam = drawing_camera(*scene);
     Listener ears;
     if (cam) ears = {cam->object().position(), cam->object().right()};
-    for (const auto& [source, object] : sources_) {
-      Object& o = *object;
+    for (Component* c : scene->all_of<AudioSource>()) {
+      const auto* source = static_cast<const AudioSource*>(c);
+      if (!source->live()) continue;
+      Object& o = c->object();
       const std::uint64_t k = key(source->handle());
       auto it = voices_.find(k);
       if (!source->playing()) {

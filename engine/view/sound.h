@@ -83,7 +83,6 @@ class Mixer {
   std::map<std::uint64_t, Voice> voices_;  // by the source's handle
   std::vector<Voice> loose_;               // one-shots whose source has gone
   std::set<std::string> unknown_;          // clip names already reported
-  std::vector<std::pair<const AudioSource*, Object*>> sources_;  // a sync's live sources, kept between frames
   float listener_ = 1.0f;
 };
 

@@ -83,7 +83,6 @@ struct StaticBatches::Chunk {
   struct Mesh {
     std::vector<StaticVertex> vertices;
     std::vector<std::uint32_t> indices;
-    std::uint32_t first = 0;  // where its indices start in the merged array
   };
   std::array<Mesh, kMeshDetails> details;
   glm::vec3 lo{0.0f}, hi{0.0f};  // the box round its near version
@@ -384,13 +383,12 @@ void StaticBatches::merge() {
   for (auto& [cell, chunk] : chunks_) {
     Square sq{chunk->lo, chunk->hi, {}, {}, &chunk->occluders};
     for (std::size_t d = 0; d < kMeshDetails; ++d) {
-      Chunk::Mesh& m = chunk->details[d];
+      const Chunk::Mesh& m = chunk->details[d];
       const auto base = static_cast<std::uint32_t>(vertices_.size());
-      m.first = static_cast<std::uint32_t>(indices_.size());
+      sq.first[d] = static_cast<std::uint32_t>(indices_.size());
+      sq.count[d] = static_cast<std::uint32_t>(m.indices.size());
       vertices_.insert(vertices_.end(), m.vertices.begin(), m.vertices.end());
       for (std::uint32_t i : m.indices) indices_.push_back(base + i);
-      sq.first[d] = m.first;
-      sq.count[d] = static_cast<std::uint32_t>(m.indices.size());
     }
     if (sq.count[0] > 0) squares_.push_back(sq);
   }
